@@ -1,0 +1,47 @@
+// The conversion of a text, one line at a time, in UTF-8.
+//
+// Every step of the conversion is local to a line, and the paragraph markup needs
+// only the previous line's final form and whether the next line is empty, so a
+// text of any size converts holding no more than the line at hand.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "convert/EntityTable.h"
+
+struct TConvertMode {
+  bool Reverse = false;
+  bool ReplaceAll = false;
+};
+
+struct TConversionTables;
+
+// One conversion in progress.
+struct TLineConverter {
+  TConvertMode Mode;
+  const TConversionTables* Tables = nullptr;
+  PassState State;
+  bool LinePending = false;       // the last line's end waits for the next line
+  bool PendingBodyEmpty = false;  // that line was empty before the markup
+  bool PendingOpened = false;     // that line received "<p>"
+  bool PrevFinalEmpty = true;     // the line before is empty in its final form
+  std::string Scratch[3];         // the reverse tag steps work here
+};
+
+// Starts a conversion of a new text.
+void StartConversion(TLineConverter& conv, TConvertMode mode);
+
+// Converts one line (without its line end) and appends it to out; its CR LF and
+// any closing tag follow once the next line or the end is known.
+void ConvertLine(TLineConverter& conv, std::string_view line, std::string& out);
+
+// Splits text at CR LF, lone CR and lone LF and converts the lines. Without
+// final, only complete lines are taken (a CR at the very end waits for a
+// possible LF); returns the number of bytes consumed.
+size_t ConvertLines(TLineConverter& conv, std::string_view text, bool final, std::string& out);
+
+// Ends the text; returns whether anything counted was replaced (always true
+// forward with /A, which adds the paragraph markup).
+bool FinishConversion(TLineConverter& conv, std::string& out);

@@ -1,0 +1,5 @@
+#include "lib/RunState.h"
+
+TRunState RunState;
+
+void ResetRunState() { RunState = TRunState(); }

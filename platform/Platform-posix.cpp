@@ -1,0 +1,520 @@
+// The platform layer on POSIX: the meaning of each Windows interface, as the
+// Windows build has it, on Linux and macOS.
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+
+#include "lib/Utf8.h"
+#include "lib/Windows1252.h"
+#include "platform/Platform.h"
+
+namespace plat {
+namespace {
+
+std::vector<std::string> gArguments;  // argv, the program left out
+std::string gArgv0;
+
+// Bytes that are not UTF-8 are kept as U+DC80 + byte, so every name and
+// argument comes back to the same bytes.
+std::wstring Widen(std::string_view bytes) {
+  std::wstring out;
+  out.reserve(bytes.size());
+  size_t i = 0;
+  while (i < bytes.size()) {
+    TUtf8Check check;
+    uint8_t b = static_cast<uint8_t>(bytes[i]);
+    size_t length = b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
+    if (i + length <= bytes.size()) Utf8CheckFeed(check, bytes.data() + i, length);
+    Utf8CheckEnd(check);
+    if (i + length > bytes.size() || !check.Valid) {
+      out += static_cast<wchar_t>(0xDC00 + b);
+      ++i;
+      continue;
+    }
+    std::wstring one = FromUtf8(bytes.substr(i, length));
+    out += one;
+    i += length;
+  }
+  return out;
+}
+
+std::string Narrow(std::wstring_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (wchar_t c : text) {
+    uint32_t cp = static_cast<uint32_t>(c);
+    if (cp >= 0xDC80 && cp <= 0xDCFF)
+      out += static_cast<char>(cp - 0xDC00);
+    else
+      AppendCodePoint(out, cp);
+  }
+  return out;
+}
+
+// --- What must be undone at every exit, signals included ---
+
+struct termios gSavedTerminal;
+volatile sig_atomic_t gTerminalChanged = 0;
+char gTempPath[PATH_MAX + 64];
+volatile sig_atomic_t gTempActive = 0;
+const int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+void RestoreTerminal() {
+  if (gTerminalChanged) tcsetattr(STDIN_FILENO, TCSANOW, &gSavedTerminal);
+}
+
+void CleanupOnSignal(int signal) {
+  if (gTempActive) unlink(gTempPath);
+  RestoreTerminal();
+  struct sigaction dflt;
+  std::memset(&dflt, 0, sizeof dflt);
+  dflt.sa_handler = SIG_DFL;
+  sigaction(signal, &dflt, nullptr);
+  raise(signal);
+}
+
+void InstallSignalCleanup() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  struct sigaction action;
+  std::memset(&action, 0, sizeof action);
+  action.sa_handler = CleanupOnSignal;
+  sigemptyset(&action.sa_mask);
+  for (int s : kCleanupSignals) sigaddset(&action.sa_mask, s);
+  for (int s : kCleanupSignals) {
+    struct sigaction old;
+    if (sigaction(s, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;  // nohup
+    sigaction(s, &action, nullptr);
+  }
+  signal(SIGPIPE, SIG_IGN);
+  atexit(RestoreTerminal);
+}
+
+// Holds back the cleanup signals while the temporary file's registration and
+// its existence do not agree.
+struct TSignalBlock {
+  sigset_t old;
+  TSignalBlock() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int s : kCleanupSignals) sigaddset(&set, s);
+    sigprocmask(SIG_BLOCK, &set, &old);
+  }
+  ~TSignalBlock() { sigprocmask(SIG_SETMASK, &old, nullptr); }
+};
+
+// --- Keys ---
+
+std::deque<uint8_t> gInputBytes;  // read from the terminal, not yet handed out
+
+bool InputIsTerminal() { return isatty(STDIN_FILENO) == 1; }
+
+// Moves whatever the terminal has ready into gInputBytes; waits up to
+// timeoutMs (-1: until something comes). False on end of input or failure.
+bool FillInput(int timeoutMs) {
+  struct pollfd fd = {STDIN_FILENO, POLLIN, 0};
+  int ready;
+  do {
+    ready = poll(&fd, 1, timeoutMs);
+  } while (ready < 0 && errno == EINTR);
+  if (ready <= 0) return ready == 0;
+  char buffer[256];
+  ssize_t n;
+  do {
+    n = read(STDIN_FILENO, buffer, sizeof buffer);
+  } while (n < 0 && errno == EINTR);
+  if (n <= 0) return false;
+  gInputBytes.insert(gInputBytes.end(), buffer, buffer + n);
+  return true;
+}
+
+bool NextByte(int timeoutMs, uint8_t& byte) {
+  if (gInputBytes.empty() && (!FillInput(timeoutMs) || gInputBytes.empty())) return false;
+  byte = gInputBytes.front();
+  gInputBytes.pop_front();
+  return true;
+}
+
+bool PeekByte(uint8_t& byte) {
+  if (gInputBytes.empty()) FillInput(0);
+  if (gInputBytes.empty()) return false;
+  byte = gInputBytes.front();
+  return true;
+}
+
+// The rest of a cursor or function key's sequence after ESC '[' or ESC 'O'.
+void SkipKeySequence(uint8_t introducer) {
+  uint8_t b;
+  if (introducer == 'O') {
+    NextByte(50, b);
+    return;
+  }
+  while (NextByte(50, b)) {
+    if (b >= 0x40 && b <= 0x7E) return;  // the final byte
+  }
+}
+
+// --- Files ---
+
+bool Matches(const wchar_t* pattern, const wchar_t* name) {
+  const wchar_t* star = nullptr;
+  const wchar_t* resume = nullptr;
+  while (*name) {
+    if (*pattern == L'*') {
+      star = pattern++;
+      resume = name;
+    } else if (*pattern == L'?' || *pattern == *name) {
+      ++pattern;
+      ++name;
+    } else if (star) {
+      pattern = star + 1;
+      name = ++resume;
+    } else {
+      return false;
+    }
+  }
+  while (*pattern == L'*') ++pattern;
+  return *pattern == 0;
+}
+
+TEntryKind KindOf(const std::string& path, unsigned char type) {
+  struct stat st;
+  if (type == DT_REG) return TEntryKind::File;
+  if (type == DT_DIR) return TEntryKind::Directory;
+  if (type != DT_LNK && type != DT_UNKNOWN) return TEntryKind::Other;
+  if (lstat(path.c_str(), &st) != 0) return TEntryKind::Other;
+  if (S_ISDIR(st.st_mode)) return TEntryKind::Directory;
+  if (S_ISLNK(st.st_mode)) {
+    // A link counts only as the file it points to; a linked directory is not
+    // entered, so a loop of links cannot go on for ever.
+    if (stat(path.c_str(), &st) != 0) return TEntryKind::Other;
+    return S_ISREG(st.st_mode) ? TEntryKind::File : TEntryKind::Other;
+  }
+  return S_ISREG(st.st_mode) ? TEntryKind::File : TEntryKind::Other;
+}
+
+}  // namespace
+
+void InitProcess(int argc, char** argv) {
+  gArgv0 = argc > 0 && argv[0] ? argv[0] : "Zeichwerk";
+  gArguments.clear();
+  for (int i = 1; i < argc; ++i) gArguments.push_back(argv[i]);
+  InstallSignalCleanup();
+}
+
+std::vector<std::wstring> ProcessArguments() {
+  std::vector<std::wstring> args;
+  for (const auto& a : gArguments) args.push_back(Widen(a));
+  return args;
+}
+
+std::wstring OwnExecutablePath() {
+  char buffer[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  if (n > 0) return Widen(std::string_view(buffer, static_cast<size_t>(n)));
+  return Widen(gArgv0);
+}
+
+std::wstring CurrentDirectory() {
+  std::string buffer(PATH_MAX, '\0');
+  while (getcwd(&buffer[0], buffer.size()) == nullptr) {
+    if (errno != ERANGE) return std::wstring();
+    buffer.resize(buffer.size() * 2);
+  }
+  return Widen(buffer.c_str());
+}
+
+wchar_t DirectorySeparator() { return L'/'; }
+const wchar_t* PathSeparators() { return L"/\\:"; }
+
+unsigned SetFailCriticalErrors() { return 0; }
+void RestoreErrorMode(unsigned) {}
+
+void Beep() {
+  if (isatty(STDERR_FILENO) == 1) {
+    ssize_t ignored = write(STDERR_FILENO, "\a", 1);
+    (void)ignored;
+  }
+}
+
+THandle StandardInput() { return STDIN_FILENO; }
+THandle StandardOutput() { return STDOUT_FILENO; }
+
+TConsoleInfo QueryConsole(THandle output) {
+  TConsoleInfo info;
+  struct winsize size;
+  if (isatty(static_cast<int>(output)) == 1 &&
+      ioctl(static_cast<int>(output), TIOCGWINSZ, &size) == 0 && size.ws_row > 0 &&
+      size.ws_col > 0) {
+    info.Present = true;
+    info.WindowHeight = static_cast<int16_t>(std::min<int>(size.ws_row, INT16_MAX));
+  }
+  return info;
+}
+
+void PrepareConsoleModes(THandle input, THandle) {
+  InstallSignalCleanup();
+  int fd = static_cast<int>(input);
+  if (isatty(fd) != 1 || gTerminalChanged) return;
+  struct termios mode;
+  if (tcgetattr(fd, &gSavedTerminal) != 0) return;
+  mode = gSavedTerminal;
+  mode.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+  mode.c_lflag |= ISIG;
+  mode.c_cc[VMIN] = 1;
+  mode.c_cc[VTIME] = 0;
+  // TCSANOW, not TCSAFLUSH: keys typed before the start stay pending.
+  gTerminalChanged = 1;
+  if (tcsetattr(fd, TCSANOW, &mode) != 0) gTerminalChanged = 0;
+}
+
+bool WriteOutput(std::wstring_view s) {
+  std::string bytes = Narrow(s);
+  const char* p = bytes.data();
+  size_t left = bytes.size();
+  while (left > 0) {
+    ssize_t n = write(STDOUT_FILENO, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+const wchar_t* ConsoleLineEnd() { return L"\n"; }
+
+int PendingInputEvents(THandle input) {
+  if (static_cast<int>(input) != STDIN_FILENO || !InputIsTerminal()) return 0;
+  int waiting = 0;
+  if (ioctl(STDIN_FILENO, FIONREAD, &waiting) != 0) waiting = 0;
+  return static_cast<int>(gInputBytes.size()) + waiting;
+}
+
+bool ReadInputEvent(THandle input, TInputEvent& event) {
+  event = TInputEvent();
+  if (static_cast<int>(input) != STDIN_FILENO || !InputIsTerminal()) return false;
+  uint8_t b;
+  if (!NextByte(-1, b)) return false;
+  event.IsKey = true;
+  event.KeyDown = true;
+  if (b == 0x1B) {
+    uint8_t next;
+    if (PeekByte(next) && (next == '[' || next == 'O')) {
+      NextByte(0, next);
+      SkipKeySequence(next);
+      return true;  // a cursor or function key: no character
+    }
+    event.VirtualKey = 27;
+    event.Char = 27;
+    return true;
+  }
+  if (b == '\n' || b == '\r') {
+    event.VirtualKey = 13;
+    event.Char = 13;
+    return true;
+  }
+  std::string sequence(1, static_cast<char>(b));
+  size_t length = b < 0xC0 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+  while (sequence.size() < length && NextByte(50, b)) sequence += static_cast<char>(b);
+  std::wstring text = Widen(sequence);
+  event.Char = text.empty() ? 0 : text[0];
+  return true;
+}
+
+// --- Directory enumeration ---
+
+struct TDirSearch {
+  std::vector<TDirEntry> Entries;
+  size_t Next = 0;
+};
+
+void TDirSearchCloser::operator()(TDirSearch* search) const { delete search; }
+
+TDirSearchPtr FindFirst(const std::wstring& dir, const std::wstring& pattern, TDirEntry& first) {
+  std::string dirBytes = Narrow(dir);
+  DIR* handle = opendir(dirBytes.empty() ? "." : dirBytes.c_str());
+  if (!handle) return nullptr;
+  std::unique_ptr<DIR, int (*)(DIR*)> closer(handle, closedir);
+  bool everything = (pattern == L"*.*" || pattern == L"*");
+  std::vector<std::pair<std::string, unsigned char>> names;
+  while (struct dirent* entry = readdir(handle)) {
+    const char* name = entry->d_name;
+    if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
+    if (!everything && !Matches(pattern.c_str(), Widen(name).c_str())) continue;
+    names.emplace_back(name, entry->d_type);
+  }
+  std::sort(names.begin(), names.end());  // byte order is code-point order
+  TDirSearchPtr search(new TDirSearch);
+  for (const auto& n : names) {
+    TEntryKind kind = KindOf(dirBytes + n.first, n.second);
+    if (kind != TEntryKind::Other) search->Entries.push_back({Widen(n.first), kind});
+  }
+  if (!FindNext(*search, first)) return nullptr;
+  return search;
+}
+
+bool FindNext(TDirSearch& search, TDirEntry& entry) {
+  if (search.Next >= search.Entries.size()) return false;
+  entry = std::move(search.Entries[search.Next++]);
+  return true;
+}
+
+bool ClearAttributes(const std::wstring& path) {
+  std::string bytes = Narrow(path);
+  struct stat st;
+  if (stat(bytes.c_str(), &st) != 0) return false;
+  if (st.st_mode & S_IWUSR) return true;
+  return chmod(bytes.c_str(), (st.st_mode & 07777) | S_IWUSR) == 0;
+}
+
+// --- Reading ---
+
+struct TFile {
+  int Fd = -1;
+};
+
+void TFileCloser::operator()(TFile* file) const {
+  if (file->Fd >= 0) close(file->Fd);
+  delete file;
+}
+
+TFilePtr OpenForReading(const std::wstring& path) {
+  // Non-blocking, so that a FIFO put in a file's place cannot hang the run.
+  int fd = open(Narrow(path).c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return nullptr;
+  TFilePtr file(new TFile);
+  file->Fd = fd;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
+  return file;
+}
+
+long long ReadFile(TFile& file, char* data, size_t size) {
+  for (;;) {
+    ssize_t n = read(file.Fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    return n;
+  }
+}
+
+// --- Saving ---
+
+struct TReplacement {
+  int Fd = -1;
+  std::string Target;  // the file that is replaced (a link's target)
+  std::string Temp;
+  struct stat Original;
+  bool HaveOriginal = false;
+};
+
+namespace {
+void Unregister() {
+  gTempActive = 0;
+}
+
+void Discard(TReplacement* r) {
+  TSignalBlock block;
+  if (r->Fd >= 0) close(r->Fd);
+  r->Fd = -1;
+  if (!r->Temp.empty()) unlink(r->Temp.c_str());
+  Unregister();
+}
+}  // namespace
+
+void TReplacementCloser::operator()(TReplacement* replacement) const {
+  if (!replacement->Temp.empty()) Discard(replacement);
+  delete replacement;
+}
+
+TReplacementPtr BeginReplacement(const std::wstring& path) {
+  TReplacementPtr r(new TReplacement);
+  r->Target = Narrow(path);
+  struct stat st;
+  if (lstat(r->Target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    char* resolved = realpath(r->Target.c_str(), nullptr);
+    if (!resolved) return nullptr;
+    r->Target = resolved;
+    std::free(resolved);
+  }
+  r->HaveOriginal = stat(r->Target.c_str(), &r->Original) == 0;
+  size_t slash = r->Target.rfind('/');
+  std::string dir = slash == std::string::npos ? std::string() : r->Target.substr(0, slash + 1);
+  std::string name = slash == std::string::npos ? r->Target : r->Target.substr(slash + 1);
+  std::string pattern = dir + "." + name.substr(0, 100) + ".zw-XXXXXX";
+  if (pattern.size() >= sizeof gTempPath) return nullptr;
+  TSignalBlock block;
+  int fd = mkstemp(&pattern[0]);
+  if (fd < 0) return nullptr;
+  fcntl(fd, F_SETFD, FD_CLOEXEC);
+  r->Fd = fd;
+  r->Temp = pattern;
+  std::memcpy(gTempPath, pattern.c_str(), pattern.size() + 1);
+  gTempActive = 1;
+  return r;
+}
+
+bool WriteReplacement(TReplacement& r, const char* data, size_t size) {
+  while (size > 0) {
+    ssize_t n = write(r.Fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+bool CommitReplacement(TReplacementPtr r) {
+  bool ok = true;
+  if (r->HaveOriginal) {
+    // The owner first: changing it may clear the set-id bits that chmod then restores.
+    if (fchown(r->Fd, r->Original.st_uid, r->Original.st_gid) != 0 && errno != EPERM) ok = false;
+    if (fchmod(r->Fd, r->Original.st_mode & 07777) != 0) ok = false;
+  }
+  TSignalBlock block;
+  if (close(r->Fd) != 0) ok = false;
+  r->Fd = -1;
+  if (ok && rename(r->Temp.c_str(), r->Target.c_str()) == 0) {
+    r->Temp.clear();
+    Unregister();
+    return true;
+  }
+  return false;  // the closer removes the temporary file
+}
+
+// --- The legacy code page ---
+
+bool LegacyIsWindows1252() { return true; }
+
+bool LegacyDecode(std::string_view bytes, std::wstring& text) {
+  text.clear();
+  text.reserve(bytes.size());
+  for (char c : bytes) text += static_cast<wchar_t>(Windows1252CodePoint(static_cast<uint8_t>(c)));
+  return true;
+}
+
+bool LegacyEncode(std::wstring_view text, std::string& bytes) {
+  bytes.clear();
+  for (wchar_t c : text) {
+    uint8_t b;
+    if (!Windows1252Byte(static_cast<uint32_t>(c), b)) return false;
+    bytes += static_cast<char>(b);
+  }
+  return true;
+}
+
+}  // namespace plat
