@@ -1,6 +1,6 @@
 // Converts about 50 MB of German text in each of the four modes, with the
 // production converter and with the literal model, and prints MB/s for both.
-//   convert_bench [megabytes]
+//   convert_bench [megabytes] [--program-only]
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -48,6 +48,7 @@ double Seconds(std::chrono::steady_clock::duration d) {
 
 int main(int argc, char** argv) {
   size_t megabytes = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 50;
+  bool withModel = !(argc > 2 && std::string(argv[2]) == "--program-only");
   std::string source = GermanText(megabytes * 1000 * 1000);
   const char* names[4] = {"forward", "forward /A", "reverse", "reverse /A"};
   std::printf("%-12s %14s %14s %8s\n", "mode", "program MB/s", "model MB/s", "ratio");
@@ -60,17 +61,18 @@ int main(int argc, char** argv) {
     if (mode.Reverse) {
       TLineConverter forward;
       StartConversion(forward, {false, mode.ReplaceAll});
-      input.clear();
-      ConvertLines(forward, source, true, input);
-      FinishConversion(forward, input);
+      TByteBuffer converted;
+      ConvertLines(forward, source, true, converted);
+      FinishConversion(forward, converted);
+      input = std::string(View(converted));
     }
     double mb = input.size() / 1e6;
 
-    std::string out;
-    out.reserve(input.size() * 2);
+    TByteBuffer out;
+    EnsureSpace(out, input.size() * 2);
     double best = 1e9;
     for (int run = 0; run < 3; ++run) {
-      out.clear();
+      Clear(out);
       auto start = std::chrono::steady_clock::now();
       TLineConverter conv;
       StartConversion(conv, mode);
@@ -79,13 +81,17 @@ int main(int argc, char** argv) {
       best = std::min(best, Seconds(std::chrono::steady_clock::now() - start));
     }
 
+    if (!withModel) {
+      std::printf("%-12s %14.0f\n", names[m], mb / best);
+      continue;
+    }
     auto start = std::chrono::steady_clock::now();
     TDocument doc;
     SetText(doc, FromUtf8(input));
     literal::ConvertText(doc, {mode.Reverse, mode.ReplaceAll});
     std::string modelOut = ToUtf8(GetText(doc));
     double model = Seconds(std::chrono::steady_clock::now() - start);
-    if (modelOut != out) {
+    if (modelOut != View(out)) {
       std::printf("%s: program and model differ\n", names[m]);
       return 1;
     }

@@ -13,13 +13,14 @@ TConvertMode RunConvertMode() {
 bool ConvertText(TDocument& doc) {
   TLineConverter conv;
   StartConversion(conv, RunConvertMode());
-  std::string out, line;
+  TByteBuffer out;
+  std::string line;
   for (const std::wstring& wide : doc.Lines) {
     line.clear();
     AppendUtf8(line, wide);
     ConvertLine(conv, line, out);
   }
   bool changed = FinishConversion(conv, out);
-  SetText(doc, FromUtf8(out));
+  SetText(doc, FromUtf8(View(out)));
   return changed;
 }

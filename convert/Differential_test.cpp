@@ -32,19 +32,19 @@ std::wstring RandomText(std::mt19937& rng) {
 
 // Feeds text to the converter in random pieces, as a file arrives in blocks.
 bool ConvertInPieces(const std::string& text, TConvertMode mode, std::mt19937& rng,
-                     std::string& out) {
+                     TByteBuffer& out) {
   TLineConverter conv;
   StartConversion(conv, mode);
   std::uniform_int_distribution<size_t> step(1, 12);
-  std::string pending;
+  TByteBuffer pending;
   size_t at = 0;
   while (at < text.size()) {
     size_t n = std::min(step(rng), text.size() - at);
-    pending.append(text, at, n);
+    Append(pending, text.data() + at, n);
     at += n;
-    pending.erase(0, ConvertLines(conv, pending, false, out));
+    DropFront(pending, ConvertLines(conv, View(pending), false, out));
   }
-  ConvertLines(conv, pending, true, out);
+  ConvertLines(conv, View(pending), true, out);
   return FinishConversion(conv, out);
 }
 
@@ -69,22 +69,22 @@ TEST(Differential, ProductionConverterMatchesTheLiteralModel) {
       bool modelChanged = literal::ConvertText(model, {mode.Reverse, mode.ReplaceAll});
       std::string expected = ToUtf8(GetText(model));
 
-      std::string whole;
+      TByteBuffer whole;
       TLineConverter conv;
       StartConversion(conv, mode);
       ConvertLines(conv, ToUtf8(text), true, whole);
       bool wholeChanged = FinishConversion(conv, whole);
 
-      std::string pieces;
+      TByteBuffer pieces;
       bool piecesChanged = ConvertInPieces(ToUtf8(text), mode, rng, pieces);
 
       std::string context = "seed " + std::to_string(seed) + " (ZW_DIFF_SEED), mode reverse=" +
                             std::to_string(mode.Reverse) + " all=" + std::to_string(mode.ReplaceAll) +
                             ", document " + std::to_string(i) + ": " +
                             testing::PrintToString(ToUtf8(text));
-      ASSERT_EQ(whole, expected) << context;
+      ASSERT_EQ(View(whole), expected) << context;
       ASSERT_EQ(wholeChanged, modelChanged) << context;
-      ASSERT_EQ(pieces, expected) << context;
+      ASSERT_EQ(View(pieces), expected) << context;
       ASSERT_EQ(piecesChanged, modelChanged) << context;
     }
   }

@@ -15,10 +15,18 @@ const std::string_view kCloseTag = "</p>";
 const std::string_view kBreakTag = "<br>";
 const char kSoftBreak = '\v';
 
+// Longest replacement of a single character: "&szlig;".
+const size_t kMaxReplacement = 8;
+// No byte grows into more than six ("\"" into "&quot;"); a line also gets its
+// tags and its line end.
+const size_t kMaxGrowth = 6;
+const size_t kLineExtra = 16;
+
 struct TReplacement {
   bool Present = false;
-  bool Counted = false;  // sets the pass's change flag
-  std::string Text;      // UTF-8
+  bool Counted = false;             // sets the pass's change flag
+  uint8_t Length = 0;
+  char Text[kMaxReplacement] = {};  // UTF-8
 };
 
 struct TEntity {
@@ -31,6 +39,7 @@ struct TEntity {
 // What one of the four modes replaces, keyed by code point; built once per mode.
 struct TConversionTables {
   bool Interesting[256] = {};             // bytes that may start a replacement
+  uint8_t AsciiInteresting[5] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF};  // 0xFF: unused
   TReplacement Narrow[0x800];             // code points below U+0800
   std::vector<std::pair<uint32_t, TReplacement>> Wide;  // the rest
   std::vector<TEntity> Entities;          // reverse: the active rows
@@ -46,14 +55,21 @@ TReplacement& Slot(TConversionTables& t, uint32_t cp) {
   return t.Wide.back().second;
 }
 
-void Add(TConversionTables& t, uint32_t cp, std::string text, bool counted) {
+void Add(TConversionTables& t, uint32_t cp, const std::string& text, bool counted) {
   TReplacement& r = Slot(t, cp);
   r.Present = true;
   r.Counted = counted;
-  r.Text = std::move(text);
+  r.Length = static_cast<uint8_t>(text.size());
+  std::memcpy(r.Text, text.data(), text.size());
   std::string lead;
   AppendCodePoint(lead, cp);
   t.Interesting[static_cast<uint8_t>(lead[0])] = true;
+}
+
+void NoteAsciiInteresting(TConversionTables& t) {
+  int n = 0;
+  for (int b = 0; b < 0x80; ++b)
+    if (t.Interesting[b]) t.AsciiInteresting[n++] = static_cast<uint8_t>(b);
 }
 
 const TReplacement* Find(const TConversionTables& t, uint32_t cp) {
@@ -84,11 +100,12 @@ TConversionTables BuildTables(TConvertMode mode) {
   for (const TRepairPair& pair : DosUmlautRepair) {
     const TReplacement* then = mode.Reverse ? nullptr : Find(t, static_cast<uint32_t>(pair.Replaced));
     if (then)
-      Add(t, static_cast<uint32_t>(pair.Found), then->Text, then->Counted);
+      Add(t, static_cast<uint32_t>(pair.Found), std::string(then->Text, then->Length), then->Counted);
     else
       Add(t, static_cast<uint32_t>(pair.Found), ToUtf8(std::wstring(1, pair.Replaced)), false);
   }
   if (mode.ReplaceAll && !mode.Reverse) Add(t, static_cast<uint32_t>(kSoftBreak), std::string(kBreakTag), false);
+  NoteAsciiInteresting(t);
   return t;
 }
 
@@ -119,40 +136,65 @@ inline size_t DecodeAt(const uint8_t* p, const uint8_t* end, uint32_t& cp) {
   return length;
 }
 
+typedef uint8_t TBytes16 __attribute__((vector_size(16)));
+
+// The first byte at or after p that may start a replacement. Text is mostly plain
+// ASCII, so sixteen bytes are tested at once: every byte above 0x7F and the few
+// ASCII characters that the mode replaces.
+inline const uint8_t* SkipPlain(const TConversionTables& t, const uint8_t* p, const uint8_t* end) {
+  const uint8_t* a = t.AsciiInteresting;
+  while (end - p >= 16) {
+    TBytes16 v;
+    std::memcpy(&v, p, 16);
+    auto hit = (v >= 0x80) | (v == a[0]) | (v == a[1]) | (v == a[2]) | (v == a[3]) | (v == a[4]);
+    uint64_t half[2];
+    std::memcpy(half, &hit, 16);
+    if (half[0] | half[1]) break;
+    p += 16;
+  }
+  while (p < end && !t.Interesting[*p]) ++p;
+  return p;
+}
+
 // The character rows, the DOS repair and (forward) the soft line break, in one
-// scan of the line.
-void ReplaceCharacters(TLineConverter& conv, std::string_view line, std::string& out) {
+// scan of the line. w has room for the line grown by kMaxGrowth; returns the end.
+char* ReplaceCharacters(TLineConverter& conv, std::string_view line, char* w) {
   const TConversionTables& t = *conv.Tables;
   const uint8_t* p = reinterpret_cast<const uint8_t*>(line.data());
   const uint8_t* end = p + line.size();
   for (;;) {
     const uint8_t* run = p;
-    while (p < end && !t.Interesting[*p]) ++p;
-    out.append(reinterpret_cast<const char*>(run), static_cast<size_t>(p - run));
-    if (p == end) return;
+    p = SkipPlain(t, p, end);
+    std::memcpy(w, run, static_cast<size_t>(p - run));
+    w += p - run;
+    if (p == end) return w;
     if (*p == '&' && conv.Mode.Reverse) {
       bool matched = false;
       size_t left = static_cast<size_t>(end - p);
       for (const TEntity& e : t.Entities) {
-        if (e.Html.size() <= left && std::memcmp(p, e.Html.data(), e.Html.size()) == 0) {
-          out += e.Plain;
+        if (e.Html.size() <= left && e.Html[1] == static_cast<char>(p[1]) &&
+            std::memcmp(p, e.Html.data(), e.Html.size()) == 0) {
+          std::memcpy(w, e.Plain.data(), e.Plain.size());
+          w += e.Plain.size();
           p += e.Html.size();
           conv.State.Changed = true;
           matched = true;
           break;
         }
       }
-      if (!matched) out += static_cast<char>(*p++);
+      if (!matched) *w++ = static_cast<char>(*p++);
       continue;
     }
     uint32_t cp;
     size_t length = DecodeAt(p, end, cp);
     const TReplacement* r = Find(t, cp);
     if (r) {
-      out += r->Text;
+      std::memcpy(w, r->Text, kMaxReplacement);
+      w += r->Length;
       if (r->Counted) conv.State.Changed = true;
     } else {
-      out.append(reinterpret_cast<const char*>(p), length);
+      std::memcpy(w, p, length);
+      w += length;
     }
     p += length;
   }
@@ -176,15 +218,15 @@ bool MarksParagraphs(const TLineConverter& conv) {
 
 // Gives the pending line its end, now that it is known whether another line
 // follows and whether that one is empty.
-void EndPendingLine(TLineConverter& conv, bool nextExists, bool nextEmpty, std::string& out) {
+void EndPendingLine(TLineConverter& conv, bool nextExists, bool nextEmpty, TByteBuffer& out) {
   if (!conv.LinePending) return;
   bool closed = false;
   if (MarksParagraphs(conv) && (!nextExists || nextEmpty)) {
-    out.append(kCloseTag.data(), kCloseTag.size());
+    Append(out, kCloseTag);
     closed = true;
   }
   conv.PrevFinalEmpty = conv.PendingBodyEmpty && !conv.PendingOpened && !closed;
-  out.append(kLineEnd, 2);
+  Append(out, kLineEnd, 2);
   conv.LinePending = false;
 }
 
@@ -202,23 +244,37 @@ void StartConversion(TLineConverter& conv, TConvertMode mode) {
   conv.PrevFinalEmpty = true;
 }
 
-void ConvertLine(TLineConverter& conv, std::string_view line, std::string& out) {
+void ConvertLine(TLineConverter& conv, std::string_view line, TByteBuffer& out) {
   EndPendingLine(conv, true, line.empty(), out);
   conv.PendingOpened = MarksParagraphs(conv) && conv.PrevFinalEmpty;
-  if (conv.PendingOpened) out.append(kOpenTag.data(), kOpenTag.size());
+  if (conv.PendingOpened) Append(out, kOpenTag);
   if (conv.Mode.Reverse && conv.Mode.ReplaceAll) line = RemoveTags(conv, line);
-  ReplaceCharacters(conv, line, out);
+  // Room for the replacements and the few bytes of the byte-wise tail; the
+  // replacement copies always move kMaxReplacement bytes.
+  char* w = EnsureSpace(out, line.size() * kMaxGrowth + kLineExtra);
+  out.Size = static_cast<size_t>(ReplaceCharacters(conv, line, w) - out.Data.get());
   conv.PendingBodyEmpty = line.empty();
   conv.LinePending = true;
 }
 
-size_t ConvertLines(TLineConverter& conv, std::string_view text, bool final, std::string& out) {
+size_t ConvertLines(TLineConverter& conv, std::string_view text, bool final, TByteBuffer& out) {
   const char* begin = text.data();
   const char* p = begin;
   const char* end = begin + text.size();
+  // The next CR and the next LF, each found by memchr and kept until passed, so
+  // that every byte is searched at most once for each.
+  const char* nextCr = nullptr;
+  const char* nextLf = nullptr;
   while (p < end) {
-    const char* lineEnd = p;
-    while (lineEnd < end && *lineEnd != '\n' && *lineEnd != '\r') ++lineEnd;
+    if (nextCr < p) {
+      nextCr = static_cast<const char*>(std::memchr(p, '\r', static_cast<size_t>(end - p)));
+      if (!nextCr) nextCr = end;
+    }
+    if (nextLf < p) {
+      nextLf = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+      if (!nextLf) nextLf = end;
+    }
+    const char* lineEnd = nextCr < nextLf ? nextCr : nextLf;
     if (lineEnd == end) {
       if (!final) break;
       ConvertLine(conv, std::string_view(p, static_cast<size_t>(lineEnd - p)), out);
@@ -236,7 +292,7 @@ size_t ConvertLines(TLineConverter& conv, std::string_view text, bool final, std
   return static_cast<size_t>(p - begin);
 }
 
-bool FinishConversion(TLineConverter& conv, std::string& out) {
+bool FinishConversion(TLineConverter& conv, TByteBuffer& out) {
   EndPendingLine(conv, false, false, out);
   if (MarksParagraphs(conv)) conv.State.Changed = true;
   return conv.State.Changed;

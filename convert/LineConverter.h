@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "convert/EntityTable.h"
+#include "lib/ByteBuffer.h"
 
 struct TConvertMode {
   bool Reverse = false;
@@ -35,13 +36,13 @@ void StartConversion(TLineConverter& conv, TConvertMode mode);
 
 // Converts one line (without its line end) and appends it to out; its CR LF and
 // any closing tag follow once the next line or the end is known.
-void ConvertLine(TLineConverter& conv, std::string_view line, std::string& out);
+void ConvertLine(TLineConverter& conv, std::string_view line, TByteBuffer& out);
 
 // Splits text at CR LF, lone CR and lone LF and converts the lines. Without
 // final, only complete lines are taken (a CR at the very end waits for a
 // possible LF); returns the number of bytes consumed.
-size_t ConvertLines(TLineConverter& conv, std::string_view text, bool final, std::string& out);
+size_t ConvertLines(TLineConverter& conv, std::string_view text, bool final, TByteBuffer& out);
 
 // Ends the text; returns whether anything counted was replaced (always true
 // forward with /A, which adds the paragraph markup).
-bool FinishConversion(TLineConverter& conv, std::string& out);
+bool FinishConversion(TLineConverter& conv, TByteBuffer& out);

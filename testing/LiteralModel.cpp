@@ -26,17 +26,20 @@ void ReplaceStep(TDocument& doc, const std::wstring& search, const std::wstring&
 
 std::wstring ReplaceAllCount(const std::wstring& s, const std::wstring& oldText,
                              const std::wstring& newText, int32_t& count) {
+  // "rest" is s from position restStart on; kept as an index so that a long text
+  // is not copied at every occurrence.
   std::wstring result;
-  std::wstring rest = s;
+  size_t restStart = 0;
   count = 0;
-  while (!rest.empty()) {
-    size_t p = rest.find(oldText);
+  while (restStart < s.size()) {
+    size_t p = s.find(oldText, restStart);
     if (p == std::wstring::npos) {
-      result += rest;
+      result.append(s, restStart, std::wstring::npos);
       break;
     }
-    result += rest.substr(0, p) + newText;
-    rest = rest.substr(p + oldText.size());
+    result.append(s, restStart, p - restStart);
+    result += newText;
+    restStart = p + oldText.size();
     ++count;
   }
   return result;
