@@ -55,6 +55,8 @@ const Case kCases[] = {
     {"tags stay without /A", true, false, {L"<p>x</p>"}, {L"<p>x</p>"}, false},
 };
 
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 class ConversionCases : public testing::TestWithParam<Case> {};
 
 TEST_P(ConversionCases, ModelAndProgramGiveTheDocumentedResult) {

@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <clocale>
+#include <cwctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -209,6 +211,7 @@ TEntryKind KindOf(const std::string& path, unsigned char type) {
 }  // namespace
 
 void InitProcess(int argc, char** argv) {
+  std::setlocale(LC_CTYPE, "");
   gArgv0 = argc > 0 && argv[0] ? argv[0] : "Zeichwerk";
   gArguments.clear();
   for (int i = 1; i < argc; ++i) gArguments.push_back(argv[i]);
@@ -248,6 +251,15 @@ void Beep() {
     ssize_t ignored = write(STDERR_FILENO, "\a", 1);
     (void)ignored;
   }
+}
+
+wchar_t UpperCase(wchar_t c) {
+  wchar_t upper = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(c)));
+  if (upper != c) return upper;
+  // The C locale knows only ASCII; Latin-1 letters are upper-cased all the same.
+  if ((c >= L'a' && c <= L'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7))
+    return static_cast<wchar_t>(c - 0x20);
+  return c;
 }
 
 THandle StandardInput() { return STDIN_FILENO; }

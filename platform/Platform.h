@@ -42,6 +42,9 @@ void RestoreErrorMode(unsigned previous);
 // The default message beep.
 void Beep();
 
+// c upper-cased by the user's locale.
+wchar_t UpperCase(wchar_t c);
+
 // --- The console -----------------------------------------------------------
 
 using THandle = intptr_t;
