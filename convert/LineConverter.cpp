@@ -236,6 +236,7 @@ void StartConversion(TLineConverter& conv, TConvertMode mode) {
   conv.Mode = mode;
   conv.Tables = &TablesFor(mode);
   conv.State = PassState();
+  conv.LineCount = 0;
   conv.LinePending = false;
   conv.PendingBodyEmpty = false;
   conv.PendingOpened = false;
@@ -255,6 +256,7 @@ void ConvertLine(TLineConverter& conv, std::string_view line, TByteBuffer& out) 
   out.Size = static_cast<size_t>(ReplaceCharacters(conv, line, w) - out.Data.get());
   conv.PendingBodyEmpty = line.empty();
   conv.LinePending = true;
+  ++conv.LineCount;
 }
 
 size_t ConvertLines(TLineConverter& conv, std::string_view text, bool final, TByteBuffer& out) {

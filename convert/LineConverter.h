@@ -24,6 +24,7 @@ struct TLineConverter {
   TConvertMode Mode;
   const TConversionTables* Tables = nullptr;
   PassState State;
+  size_t LineCount = 0;           // lines converted so far
   bool LinePending = false;       // the last line's end waits for the next line
   bool PendingBodyEmpty = false;  // that line was empty before the markup
   bool PendingOpened = false;     // that line received "<p>"

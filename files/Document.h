@@ -4,12 +4,16 @@
 #include <string>
 #include <vector>
 
+#include "lib/ByteBuffer.h"
+
 // How a file's bytes were decoded, so that it is saved the same way.
 enum class TEncoding { Legacy, Utf8, Utf8Bom, Utf16Le, Utf16Be };
 
 struct TDocument {
   std::vector<std::wstring> Lines;  // without line ends
   TEncoding Encoding = TEncoding::Legacy;
+  // The file update's buffers, kept so that a directory of files reuses them.
+  TByteBuffer Raw, Decoded, Converted, Encoded;
 };
 
 // All lines, each followed by CR LF (the last one too).

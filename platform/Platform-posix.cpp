@@ -510,6 +510,8 @@ bool CommitReplacement(TReplacementPtr r) {
 
 // --- The legacy code page ---
 
+bool PureAsciiIsUtf8() { return true; }
+
 bool LegacyIsWindows1252() { return true; }
 
 bool LegacyDecode(std::string_view bytes, std::wstring& text) {

@@ -316,6 +316,8 @@ bool CommitReplacement(TReplacementPtr r) {
 
 // --- The legacy code page ---
 
+bool PureAsciiIsUtf8() { return false; }
+
 bool LegacyIsWindows1252() { return GetACP() == 1252; }
 
 bool LegacyDecode(std::string_view bytes, std::wstring& text) {

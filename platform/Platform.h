@@ -141,6 +141,10 @@ bool CommitReplacement(TReplacementPtr replacement);
 
 // --- The legacy code page ---------------------------------------------------
 
+// Whether a file without a mark that holds only ASCII counts as UTF-8 (POSIX,
+// where the system's own encoding is UTF-8) or as the legacy code page (Windows).
+bool PureAsciiIsUtf8();
+
 // Whether the 8-bit code page for files without a mark is Windows-1252.
 bool LegacyIsWindows1252();
 

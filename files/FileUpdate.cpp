@@ -1,0 +1,248 @@
+#include "files/FileUpdate.h"
+
+#include <cstring>
+
+#include "convert/ConvertText.h"
+#include "convert/LineConverter.h"
+#include "files/TextCodec.h"
+#include "lib/Errors.h"
+#include "lib/LuKonsole.h"
+#include "lib/LuText.h"
+#include "lib/RunState.h"
+#include "lib/Utf8.h"
+#include "platform/Platform.h"
+
+namespace {
+
+// A file up to this size is read in one piece and, when unchanged, never
+// written; a larger one streams through in pieces of this size.
+const size_t kBlockSize = 1 << 20;
+
+enum class TOutcome { Unchanged, Changed, LoadFailed, SaveFailed };
+
+// Reads until buffer holds limit bytes or the file ends; false on a read error.
+bool ReadBlock(plat::TFile& file, TByteBuffer& buffer, size_t limit, bool& atEnd) {
+  Clear(buffer);
+  char* data = EnsureSpace(buffer, limit);
+  atEnd = false;
+  while (buffer.Size < limit) {
+    long long n = plat::ReadFile(file, data + buffer.Size, limit - buffer.Size);
+    if (n < 0) return false;
+    if (n == 0) {
+      atEnd = true;
+      break;
+    }
+    buffer.Size += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+bool ReadAll(plat::TFile& file, TByteBuffer& buffer) {
+  Clear(buffer);
+  for (;;) {
+    char* data = EnsureSpace(buffer, kBlockSize);
+    long long n = plat::ReadFile(file, data, kBlockSize);
+    if (n < 0) return false;
+    if (n == 0) return true;
+    buffer.Size += static_cast<size_t>(n);
+  }
+}
+
+bool HasNonAscii(std::string_view bytes) {
+  for (char c : bytes)
+    if (static_cast<unsigned char>(c) >= 0x80) return true;
+  return false;
+}
+
+// Where the converted text of one pass goes: kept in memory while the file is
+// small, else written on to a temporary file beside the original.
+struct TSink {
+  const std::wstring* Path = nullptr;
+  TEncoding Encoding = TEncoding::Utf8;
+  plat::TReplacementPtr Temp;
+  bool Failed = false;          // a write or an encoding failed: never commit
+  bool OutputNonAscii = false;  // the converted text so far holds non-ASCII
+};
+
+// Encodes and writes what the converter produced; after a failure the text is
+// dropped, as the conversion must still learn whether the file changed.
+void Flush(TSink& sink, TDocument& doc) {
+  if (!sink.OutputNonAscii) sink.OutputNonAscii = HasNonAscii(View(doc.Converted));
+  if (!sink.Failed && !sink.Temp) {
+    sink.Temp = plat::BeginReplacement(*sink.Path);
+    if (!sink.Temp) sink.Failed = true;
+    else if (!MarkOf(sink.Encoding).empty())
+      sink.Failed = !plat::WriteReplacement(*sink.Temp, MarkOf(sink.Encoding).data(), MarkOf(sink.Encoding).size());
+  }
+  if (!sink.Failed) {
+    Clear(doc.Encoded);
+    sink.Failed = !EncodeFromUtf8(sink.Encoding, View(doc.Converted), doc.Encoded) ||
+                  !plat::WriteReplacement(*sink.Temp, doc.Encoded.Data.get(), doc.Encoded.Size);
+  }
+  Clear(doc.Converted);
+}
+
+enum class TPassEnd { Done, LoadFailed, RestartAsLegacy };
+
+struct TPassResult {
+  TPassEnd End = TPassEnd::Done;
+  TOutcome Outcome = TOutcome::Unchanged;
+};
+
+// One pass over the file: doc.Raw holds its first block (atEnd: all of it).
+// Without a mark the bytes are taken as UTF-8 while they are valid UTF-8
+// (tentative); when they turn out not to be, the pass asks to start again.
+TPassResult ConvertPass(const std::wstring& path, plat::TFile& file, TDocument& doc, bool atEnd,
+                        size_t markLength, TEncoding encoding, bool tentative, TConvertMode mode) {
+  TPassResult result;
+  TLineConverter conv;
+  StartConversion(conv, mode);
+  TUtf8Check check;
+  TDecodeCarry carry;
+  TSink sink;
+  sink.Path = &path;
+  sink.Encoding = encoding;
+  Clear(doc.Decoded);
+  Clear(doc.Converted);
+  bool checkUtf8 = tentative || encoding == TEncoding::Utf8Bom;
+  bool utf16 = encoding == TEncoding::Utf16Le || encoding == TEncoding::Utf16Be;
+  size_t skip = markLength;
+  for (;;) {
+    std::string_view block = View(doc.Raw).substr(skip);
+    skip = 0;
+    if (checkUtf8) {
+      Utf8CheckFeed(check, block.data(), block.size());
+      if (atEnd) Utf8CheckEnd(check);
+      if (check.HasNul) return {TPassEnd::LoadFailed, TOutcome::LoadFailed};
+      if (!check.Valid) {
+        if (encoding == TEncoding::Utf8Bom) return {TPassEnd::LoadFailed, TOutcome::LoadFailed};
+        return {TPassEnd::RestartAsLegacy, TOutcome::Unchanged};
+      }
+    } else if (!utf16 && std::memchr(block.data(), 0, block.size())) {
+      return {TPassEnd::LoadFailed, TOutcome::LoadFailed};  // not a text file
+    }
+    std::string_view text = block;
+    bool direct = (encoding == TEncoding::Utf8 || encoding == TEncoding::Utf8Bom) && doc.Decoded.Size == 0;
+    if (!direct) {
+      if (!DecodeToUtf8(encoding, block, atEnd, carry, doc.Decoded))
+        return {TPassEnd::LoadFailed, TOutcome::LoadFailed};
+      text = View(doc.Decoded);
+    }
+    size_t used = ConvertLines(conv, text, atEnd, doc.Converted);
+    if (direct) {
+      Append(doc.Decoded, text.substr(used));  // a line that goes on in the next block
+    } else {
+      DropFront(doc.Decoded, used);
+    }
+    if (atEnd) break;
+    Flush(sink, doc);
+    if (!ReadBlock(file, doc.Raw, kBlockSize, atEnd)) return {TPassEnd::LoadFailed, TOutcome::LoadFailed};
+  }
+  bool changed = FinishConversion(conv, doc.Converted) && conv.LineCount > 0;
+  if (tentative) {
+    sink.OutputNonAscii = sink.OutputNonAscii || HasNonAscii(View(doc.Converted));
+    // An all-ASCII file counts as the legacy code page on Windows: the same
+    // bytes, unless the conversion wrote a character beyond ASCII.
+    if (EncodingWithoutMark(check.Valid, check.HasNonAscii) == TEncoding::Legacy && sink.OutputNonAscii)
+      return {TPassEnd::RestartAsLegacy, TOutcome::Unchanged};
+  }
+  if (!changed) return result;  // a temporary file, if any, goes with the sink
+  Flush(sink, doc);
+  if (sink.Failed || !plat::CommitReplacement(std::move(sink.Temp))) {
+    result.Outcome = TOutcome::SaveFailed;
+    return result;
+  }
+  result.Outcome = TOutcome::Changed;
+  return result;
+}
+
+TOutcome ConvertFile(const std::wstring& path, TDocument& doc, TConvertMode mode) {
+  plat::TFilePtr file = plat::OpenForReading(path);
+  bool atEnd = false;
+  if (!file || !ReadBlock(*file, doc.Raw, kBlockSize, atEnd)) return TOutcome::LoadFailed;
+  size_t markLength = 0;
+  TEncoding encoding = EncodingOfMark(View(doc.Raw), markLength);
+  bool tentative = (encoding == TEncoding::Legacy);
+  if (tentative) encoding = TEncoding::Utf8;
+  for (;;) {
+    if (encoding == TEncoding::Legacy && !LegacyDecodesInPieces() && !atEnd) {
+      if (!ReadAll(*file, doc.Raw)) return TOutcome::LoadFailed;
+      atEnd = true;
+    }
+    TPassResult pass = ConvertPass(path, *file, doc, atEnd, markLength, encoding, tentative, mode);
+    if (pass.End != TPassEnd::RestartAsLegacy) return pass.Outcome;
+    // Start again from the first byte, in the legacy code page.
+    encoding = TEncoding::Legacy;
+    tentative = false;
+    if (!atEnd || doc.Raw.Size == 0) {
+      file = plat::OpenForReading(path);
+      if (!file || !ReadBlock(*file, doc.Raw, kBlockSize, atEnd)) return TOutcome::LoadFailed;
+    }
+  }
+}
+
+[[noreturn]] void LoadError(const std::wstring& path) {
+  throw EError(L"EFOpenError", Format(L"Die Datei \"%s\" ist keine lesbare Textdatei.", {path}));
+}
+
+}  // namespace
+
+void Load(TDocument& doc, const std::wstring& path) {
+  plat::TFilePtr file = plat::OpenForReading(path);
+  if (!file || !ReadAll(*file, doc.Raw)) LoadError(path);
+  size_t markLength = 0;
+  std::string_view bytes = View(doc.Raw);
+  TEncoding encoding = EncodingOfMark(bytes, markLength);
+  bytes = bytes.substr(markLength);
+  bool utf16 = encoding == TEncoding::Utf16Le || encoding == TEncoding::Utf16Be;
+  TUtf8Check check;
+  Utf8CheckFeed(check, bytes.data(), bytes.size());
+  Utf8CheckEnd(check);
+  if (!utf16 && check.HasNul) LoadError(path);
+  if (encoding == TEncoding::Utf8Bom && !check.Valid) LoadError(path);
+  if (encoding == TEncoding::Legacy) encoding = EncodingWithoutMark(check.Valid, check.HasNonAscii);
+  TDecodeCarry carry;
+  Clear(doc.Decoded);
+  if (!DecodeToUtf8(encoding, bytes, true, carry, doc.Decoded)) LoadError(path);
+  SetText(doc, FromUtf8(View(doc.Decoded)));
+  doc.Encoding = encoding;
+}
+
+void Save(const TDocument& doc, const std::wstring& path) {
+  TByteBuffer bytes;
+  Append(bytes, MarkOf(doc.Encoding));
+  plat::TReplacementPtr temp;
+  if (!EncodeFromUtf8(doc.Encoding, ToUtf8(GetText(doc)), bytes) ||
+      !(temp = plat::BeginReplacement(path)) ||
+      !plat::WriteReplacement(*temp, bytes.Data.get(), bytes.Size) ||
+      !plat::CommitReplacement(std::move(temp)))
+    throw EError(L"EWriteError", Format(L"Die Datei \"%s\" konnte nicht gespeichert werden.", {path}));
+}
+
+void UpdateFile(const std::wstring& path, TDocument& doc) {
+  TOutcome outcome;
+  try {
+    outcome = ConvertFile(path, doc, RunConvertMode());
+  } catch (const std::exception&) {
+    outcome = TOutcome::LoadFailed;  // out of memory, for one
+  }
+  switch (outcome) {
+    case TOutcome::Unchanged:
+      return;
+    case TOutcome::Changed:
+      ConWriteLn();
+      ConWrite(Format(L"Ge\u00E4ndert: \"%s\"...", {path}));
+      ++RunState.ChangedCount;
+      return;
+    case TOutcome::SaveFailed:
+      plat::Beep();
+      ConWriteLn();
+      ConWrite(Format(L"Fehler beim Schreiben der Datei \"%s\"...", {path}));
+      return;
+    case TOutcome::LoadFailed:
+      plat::Beep();
+      ConWriteLn();
+      ConWrite(Format(L"Fehler beim Laden der Datei \"%s\"...", {path}));
+      return;
+  }
+}
