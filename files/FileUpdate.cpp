@@ -92,7 +92,7 @@ struct TPassResult {
 // One pass over the file: doc.Raw holds its first block (atEnd: all of it).
 // Without a mark the bytes are taken as UTF-8 while they are valid UTF-8
 // (tentative); when they turn out not to be, the pass asks to start again.
-TPassResult ConvertPass(const std::wstring& path, plat::TFile& file, TDocument& doc, bool atEnd,
+TPassResult ConvertPass(const std::wstring& path, plat::TFilePtr& file, TDocument& doc, bool atEnd,
                         size_t markLength, TEncoding encoding, bool tentative, TConvertMode mode) {
   TPassResult result;
   TLineConverter conv;
@@ -136,8 +136,10 @@ TPassResult ConvertPass(const std::wstring& path, plat::TFile& file, TDocument& 
     }
     if (atEnd) break;
     Flush(sink, doc);
-    if (!ReadBlock(file, doc.Raw, kBlockSize, atEnd)) return {TPassEnd::LoadFailed, TOutcome::LoadFailed};
+    if (!ReadBlock(*file, doc.Raw, kBlockSize, atEnd)) return {TPassEnd::LoadFailed, TOutcome::LoadFailed};
   }
+  // Windows cannot replace a file that is still open without delete sharing.
+  file.reset();
   bool changed = FinishConversion(conv, doc.Converted) && conv.LineCount > 0;
   if (tentative) {
     sink.OutputNonAscii = sink.OutputNonAscii || HasNonAscii(View(doc.Converted));
@@ -169,7 +171,7 @@ TOutcome ConvertFile(const std::wstring& path, TDocument& doc, TConvertMode mode
       if (!ReadAll(*file, doc.Raw)) return TOutcome::LoadFailed;
       atEnd = true;
     }
-    TPassResult pass = ConvertPass(path, *file, doc, atEnd, markLength, encoding, tentative, mode);
+    TPassResult pass = ConvertPass(path, file, doc, atEnd, markLength, encoding, tentative, mode);
     if (pass.End != TPassEnd::RestartAsLegacy) return pass.Outcome;
     // Start again from the first byte, in the legacy code page.
     encoding = TEncoding::Legacy;
