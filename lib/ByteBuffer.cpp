@@ -15,6 +15,7 @@ char* EnsureSpace(TByteBuffer& buffer, size_t extra) {
 
 void DropFront(TByteBuffer& buffer, size_t count) {
   count = std::min(count, buffer.Size);
+  if (count == 0) return;
   std::memmove(buffer.Data.get(), buffer.Data.get() + count, buffer.Size - count);
   buffer.Size -= count;
 }

@@ -17,6 +17,7 @@ struct TByteBuffer {
 char* EnsureSpace(TByteBuffer& buffer, size_t extra);
 
 inline void Append(TByteBuffer& buffer, const char* data, size_t size) {
+  if (size == 0) return;  // data may be null then
   std::memcpy(EnsureSpace(buffer, size), data, size);
   buffer.Size += size;
 }
