@@ -45,7 +45,7 @@ TEST(UpdateFile, ConvertsInTheFilesOwnEncodingWithCrLfLineEnds) {
     std::string after;
   } cases[] = {
       {"utf8", "Gr\xC3\xBC\xC3\x9F" "e\n", kForward, "Gr&uuml;&szlig;e\r\n"},
-      {"utf8 back", "Gr&uuml;&szlig;e\r\n", kReverse, "Gr\xC3\xBC\xC3\x9F" "e\r\n"},
+      {"utf8 back", "Gr\xC3\xBC &uuml;&szlig;e\r\n", kReverse, "Gr\xC3\xBC \xC3\xBC\xC3\x9F" "e\r\n"},
       {"utf8 mark", "\xEF\xBB\xBF\xC3\xA4", kForward, "\xEF\xBB\xBF&auml;\r\n"},
       {"utf8 mark back", "\xEF\xBB\xBF&auml;\r\n", kReverse, "\xEF\xBB\xBF\xC3\xA4\r\n"},
       {"utf16le", "\xFF\xFE" + Utf16("x\r", false) + std::string("\xE4\x00", 2), kForward,
@@ -91,6 +91,7 @@ TEST(UpdateFile, LeavesUnchangedEmptyAndNonTextFilesAlone) {
     WriteBytes(file, c.bytes);
     auto old = fs::file_time_type::clock::now() - std::chrono::hours(24);
     fs::last_write_time(file, old);
+    old = fs::last_write_time(file);  // as precise as the file system keeps it
     Update(dir, "f.txt", c.mode);
     EXPECT_EQ(ReadBytes(file), c.bytes);
     EXPECT_EQ(fs::last_write_time(file), old);
