@@ -186,6 +186,7 @@ def help_screen_redirected(folder):
 
 if not WINDOWS:
     import pty
+    import signal
     import fcntl
     import struct
     import termios
@@ -229,6 +230,54 @@ if not WINDOWS:
         before, after = text.split("Taste drücken zum Fortsetzen...")
         check(before.rstrip("\n").endswith("Beispiel2: Zeichwerk *.html /A /V"), before[-80:])
         check("Beispiel3: Zeichwerk *.htm* /A /R /V" in after, after)
+
+    def prompt_session(folder, steps):
+        """Runs the help in a 25-row terminal; at the prompt sends each (keys,
+        pause) step. Returns the output and the terminal's modes afterwards."""
+        pid, fd = pty.fork()
+        if pid == 0:
+            try:
+                os.chdir(folder)
+                os.execvp(COMMAND[0], COMMAND + ["/?"])
+            finally:
+                os._exit(127)
+        fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+        output = b""
+        outputs = []
+
+        def drain(seconds):
+            nonlocal output
+            end = time.time() + seconds
+            while time.time() < end:
+                ready, _, _ = select.select([fd], [], [], 0.05)
+                if ready:
+                    try:
+                        output += os.read(fd, 65536)
+                    except OSError:
+                        return
+        deadline = time.time() + 20
+        while b"Taste" not in output and time.time() < deadline:
+            drain(0.1)
+        for keys, pause in steps:
+            os.write(fd, keys)
+            drain(pause)
+            outputs.append(output.decode("utf-8", errors="replace"))
+        _, status = os.waitpid(pid, 0)
+        modes = termios.tcgetattr(fd)
+        return outputs, status, modes
+
+    @test
+    def cursor_keys_do_not_answer_the_prompt(folder):
+        outputs, status, modes = prompt_session(folder, [(b"\x1b[A", 0.5), (b"x", 0.5)])
+        check("Beispiel3" not in outputs[0], outputs[0][-200:])
+        check("Beispiel3" in outputs[1], outputs[1][-200:])
+        check(modes[3] & termios.ECHO and modes[3] & termios.ICANON, "terminal modes not restored")
+
+    @test
+    def ctrl_c_at_the_prompt_restores_the_terminal(folder):
+        outputs, status, modes = prompt_session(folder, [(b"\x03", 0.5)])
+        check(os.WIFSIGNALED(status) and os.WTERMSIG(status) == signal.SIGINT, status)
+        check(modes[3] & termios.ECHO and modes[3] & termios.ICANON, "terminal modes not restored")
 
     @test
     def escape_queued_before_the_run_aborts_it(folder):
