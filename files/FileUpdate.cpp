@@ -18,7 +18,8 @@ namespace {
 // written; a larger one streams through in pieces of this size.
 const size_t kBlockSize = 1 << 20;
 
-enum class TOutcome { Unchanged, Changed, LoadFailed, SaveFailed };
+// TryLegacy: the bytes are not UTF-8 after all; the pass starts again.
+enum class TOutcome { Unchanged, Changed, LoadFailed, SaveFailed, TryLegacy };
 
 // Reads until buffer holds limit bytes or the file ends; false on a read error.
 bool ReadBlock(plat::TFile& file, TByteBuffer& buffer, size_t limit, bool& atEnd) {
@@ -37,8 +38,8 @@ bool ReadBlock(plat::TFile& file, TByteBuffer& buffer, size_t limit, bool& atEnd
   return true;
 }
 
-bool ReadAll(plat::TFile& file, TByteBuffer& buffer) {
-  Clear(buffer);
+// Appends the rest of the file to buffer.
+bool ReadRest(plat::TFile& file, TByteBuffer& buffer) {
   for (;;) {
     char* data = EnsureSpace(buffer, kBlockSize);
     long long n = plat::ReadFile(file, data, kBlockSize);
@@ -61,13 +62,18 @@ struct TSink {
   TEncoding Encoding = TEncoding::Utf8;
   plat::TReplacementPtr Temp;
   bool Failed = false;          // a write or an encoding failed: never commit
+  bool WatchNonAscii = false;   // whether OutputNonAscii can decide anything
   bool OutputNonAscii = false;  // the converted text so far holds non-ASCII
 };
 
 // Encodes and writes what the converter produced; after a failure the text is
 // dropped, as the conversion must still learn whether the file changed.
+void NoteNonAscii(TSink& sink, const TDocument& doc) {
+  if (sink.WatchNonAscii && !sink.OutputNonAscii) sink.OutputNonAscii = HasNonAscii(View(doc.Converted));
+}
+
 void Flush(TSink& sink, TDocument& doc) {
-  if (!sink.OutputNonAscii) sink.OutputNonAscii = HasNonAscii(View(doc.Converted));
+  NoteNonAscii(sink, doc);
   if (!sink.Failed && !sink.Temp) {
     sink.Temp = plat::BeginReplacement(*sink.Path);
     if (!sink.Temp) sink.Failed = true;
@@ -82,19 +88,11 @@ void Flush(TSink& sink, TDocument& doc) {
   Clear(doc.Converted);
 }
 
-enum class TPassEnd { Done, LoadFailed, RestartAsLegacy };
-
-struct TPassResult {
-  TPassEnd End = TPassEnd::Done;
-  TOutcome Outcome = TOutcome::Unchanged;
-};
-
 // One pass over the file: doc.Raw holds its first block (atEnd: all of it).
 // Without a mark the bytes are taken as UTF-8 while they are valid UTF-8
 // (tentative); when they turn out not to be, the pass asks to start again.
-TPassResult ConvertPass(const std::wstring& path, plat::TFilePtr& file, TDocument& doc, bool atEnd,
+TOutcome ConvertPass(const std::wstring& path, plat::TFilePtr& file, TDocument& doc, bool atEnd,
                         size_t markLength, TEncoding encoding, bool tentative, TConvertMode mode) {
-  TPassResult result;
   TLineConverter conv;
   StartConversion(conv, mode);
   TUtf8Check check;
@@ -102,6 +100,8 @@ TPassResult ConvertPass(const std::wstring& path, plat::TFilePtr& file, TDocumen
   TSink sink;
   sink.Path = &path;
   sink.Encoding = encoding;
+  // Only an all-ASCII file can turn out to be legacy text while valid UTF-8.
+  sink.WatchNonAscii = tentative && !plat::PureAsciiIsUtf8();
   Clear(doc.Decoded);
   Clear(doc.Converted);
   bool checkUtf8 = tentative || encoding == TEncoding::Utf8Bom;
@@ -113,19 +113,15 @@ TPassResult ConvertPass(const std::wstring& path, plat::TFilePtr& file, TDocumen
     if (checkUtf8) {
       Utf8CheckFeed(check, block.data(), block.size());
       if (atEnd) Utf8CheckEnd(check);
-      if (check.HasNul) return {TPassEnd::LoadFailed, TOutcome::LoadFailed};
-      if (!check.Valid) {
-        if (encoding == TEncoding::Utf8Bom) return {TPassEnd::LoadFailed, TOutcome::LoadFailed};
-        return {TPassEnd::RestartAsLegacy, TOutcome::Unchanged};
-      }
+      if (check.HasNul) return TOutcome::LoadFailed;
+      if (!check.Valid) return encoding == TEncoding::Utf8Bom ? TOutcome::LoadFailed : TOutcome::TryLegacy;
     } else if (!utf16 && std::memchr(block.data(), 0, block.size())) {
-      return {TPassEnd::LoadFailed, TOutcome::LoadFailed};  // not a text file
+      return TOutcome::LoadFailed;  // not a text file
     }
     std::string_view text = block;
     bool direct = (encoding == TEncoding::Utf8 || encoding == TEncoding::Utf8Bom) && doc.Decoded.Size == 0;
     if (!direct) {
-      if (!DecodeToUtf8(encoding, block, atEnd, carry, doc.Decoded))
-        return {TPassEnd::LoadFailed, TOutcome::LoadFailed};
+      if (!DecodeToUtf8(encoding, block, atEnd, carry, doc.Decoded)) return TOutcome::LoadFailed;
       text = View(doc.Decoded);
     }
     size_t used = ConvertLines(conv, text, atEnd, doc.Converted);
@@ -136,26 +132,20 @@ TPassResult ConvertPass(const std::wstring& path, plat::TFilePtr& file, TDocumen
     }
     if (atEnd) break;
     Flush(sink, doc);
-    if (!ReadBlock(*file, doc.Raw, kBlockSize, atEnd)) return {TPassEnd::LoadFailed, TOutcome::LoadFailed};
+    if (!ReadBlock(*file, doc.Raw, kBlockSize, atEnd)) return TOutcome::LoadFailed;
   }
   // Windows cannot replace a file that is still open without delete sharing.
   file.reset();
   bool changed = FinishConversion(conv, doc.Converted) && conv.LineCount > 0;
-  if (tentative) {
-    sink.OutputNonAscii = sink.OutputNonAscii || HasNonAscii(View(doc.Converted));
-    // An all-ASCII file counts as the legacy code page on Windows: the same
-    // bytes, unless the conversion wrote a character beyond ASCII.
-    if (EncodingWithoutMark(check.Valid, check.HasNonAscii) == TEncoding::Legacy && sink.OutputNonAscii)
-      return {TPassEnd::RestartAsLegacy, TOutcome::Unchanged};
-  }
-  if (!changed) return result;  // a temporary file, if any, goes with the sink
+  NoteNonAscii(sink, doc);
+  // An all-ASCII file counts as the legacy code page on Windows: the same
+  // bytes, unless the conversion wrote a character beyond ASCII.
+  if (sink.OutputNonAscii && EncodingWithoutMark(check.Valid, check.HasNonAscii) == TEncoding::Legacy)
+    return TOutcome::TryLegacy;
+  if (!changed) return TOutcome::Unchanged;  // a temporary file, if any, goes with the sink
   Flush(sink, doc);
-  if (sink.Failed || !plat::CommitReplacement(std::move(sink.Temp))) {
-    result.Outcome = TOutcome::SaveFailed;
-    return result;
-  }
-  result.Outcome = TOutcome::Changed;
-  return result;
+  if (sink.Failed || !plat::CommitReplacement(std::move(sink.Temp))) return TOutcome::SaveFailed;
+  return TOutcome::Changed;
 }
 
 TOutcome ConvertFile(const std::wstring& path, TDocument& doc, TConvertMode mode) {
@@ -168,15 +158,17 @@ TOutcome ConvertFile(const std::wstring& path, TDocument& doc, TConvertMode mode
   if (tentative) encoding = TEncoding::Utf8;
   for (;;) {
     if (encoding == TEncoding::Legacy && !LegacyDecodesInPieces() && !atEnd) {
-      if (!ReadAll(*file, doc.Raw)) return TOutcome::LoadFailed;
+      // A multi-byte code page cannot be cut into blocks: the whole file at once.
+      if (!ReadRest(*file, doc.Raw)) return TOutcome::LoadFailed;
       atEnd = true;
     }
-    TPassResult pass = ConvertPass(path, file, doc, atEnd, markLength, encoding, tentative, mode);
-    if (pass.End != TPassEnd::RestartAsLegacy) return pass.Outcome;
-    // Start again from the first byte, in the legacy code page.
+    TOutcome outcome = ConvertPass(path, file, doc, atEnd, markLength, encoding, tentative, mode);
+    if (outcome != TOutcome::TryLegacy) return outcome;
+    // Start again from the first byte, in the legacy code page. A file read in
+    // one block is still all in doc.Raw.
     encoding = TEncoding::Legacy;
     tentative = false;
-    if (!atEnd || doc.Raw.Size == 0) {
+    if (!atEnd) {
       file = plat::OpenForReading(path);
       if (!file || !ReadBlock(*file, doc.Raw, kBlockSize, atEnd)) return TOutcome::LoadFailed;
     }
@@ -191,7 +183,8 @@ TOutcome ConvertFile(const std::wstring& path, TDocument& doc, TConvertMode mode
 
 void Load(TDocument& doc, const std::wstring& path) {
   plat::TFilePtr file = plat::OpenForReading(path);
-  if (!file || !ReadAll(*file, doc.Raw)) LoadError(path);
+  Clear(doc.Raw);
+  if (!file || !ReadRest(*file, doc.Raw)) LoadError(path);
   size_t markLength = 0;
   std::string_view bytes = View(doc.Raw);
   TEncoding encoding = EncodingOfMark(bytes, markLength);
@@ -230,6 +223,7 @@ void UpdateFile(const std::wstring& path, TDocument& doc) {
   }
   switch (outcome) {
     case TOutcome::Unchanged:
+    case TOutcome::TryLegacy:  // never left over: ConvertFile tries
       return;
     case TOutcome::Changed:
       ConWriteLn();

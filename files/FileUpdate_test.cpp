@@ -4,6 +4,7 @@
 
 #include "convert/LineConverter.h"
 #include "files/FileSearch.h"
+#include "lib/Errors.h"
 #include "lib/RunState.h"
 #include "lib/Windows1252.h"
 #include "platform/Platform.h"
@@ -81,7 +82,7 @@ TEST(UpdateFile, LeavesUnchangedEmptyAndNonTextFilesAlone) {
       {"empty", "", kForwardAll},
       {"only a mark", "\xEF\xBB\xBF", kForwardAll},
       {"binary", std::string("\xC3\xA4\0\x01", 4), kForward},
-      {"odd-length utf16", "\xFF\xFE" "a\0b", kForward},
+      {"odd-length utf16", std::string("\xFF\xFE\xE4\0b", 5), kForward},
       {"invalid utf8 after a mark", "\xEF\xBB\xBF\xC3\xA4\xFF", kForward},
   };
   for (const auto& c : cases) {
@@ -156,6 +157,24 @@ TEST(UpdateFile, StreamsLargeUtf16Files) {
   WriteBytes(dir.Path / "w.txt", "\xFF\xFE" + Utf16(ascii, false));
   Update(dir, "w.txt", kForwardAll);
   EXPECT_TRUE(SameBytes(ReadBytes(dir.Path / "w.txt"), "\xFF\xFE" + Utf16(ConvertWhole(ascii, kForwardAll), false)));
+}
+
+TEST(LoadAndSave, KeepTheEncodingAndEndEveryLineWithCrLf) {
+  TTempDir dir;
+  std::wstring path = DirArgument(dir) + L"d.txt";
+  WriteBytes(dir.Path / "d.txt", "\xFE\xFF" + Utf16("a\rb", true));
+  TDocument doc;
+  Load(doc, path);
+  EXPECT_EQ(doc.Encoding, TEncoding::Utf16Be);
+  EXPECT_EQ(doc.Lines, (std::vector<std::wstring>{L"a", L"b"}));
+  ReplaceLine(doc, 1, L"\u00E4");
+  Save(doc, path);
+  EXPECT_EQ(ReadBytes(dir.Path / "d.txt"), "\xFE\xFF" + Utf16("a\r\n", true) + std::string("\0\xE4\0\r\0\n", 6));
+  EXPECT_EQ(Names(dir.Path), std::vector<std::string>{"d.txt"});
+
+  WriteBytes(dir.Path / "d.txt", std::string("a\0", 2));
+  EXPECT_THROW(Load(doc, path), EError);
+  EXPECT_THROW(Load(doc, DirArgument(dir) + L"missing.txt"), EError);
 }
 
 TEST(SearchDirectory, CountsEveryMatchAndGoesOnAfterAFileItCannotLoad) {

@@ -31,6 +31,10 @@ std::string gArgv0;
 // Bytes that are not UTF-8 are kept as U+DC80 + byte, so every name and
 // argument comes back to the same bytes.
 std::wstring Widen(std::string_view bytes) {
+  TUtf8Check whole;
+  Utf8CheckFeed(whole, bytes.data(), bytes.size());
+  Utf8CheckEnd(whole);
+  if (whole.Valid) return FromUtf8(bytes);  // nearly always
   std::wstring out;
   out.reserve(bytes.size());
   size_t i = 0;
@@ -45,8 +49,7 @@ std::wstring Widen(std::string_view bytes) {
       ++i;
       continue;
     }
-    std::wstring one = FromUtf8(bytes.substr(i, length));
-    out += one;
+    out += FromUtf8(bytes.substr(i, length));
     i += length;
   }
   return out;
@@ -170,6 +173,17 @@ void SkipKeySequence(uint8_t introducer) {
 }
 
 // --- Files ---
+
+bool WriteAll(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    ssize_t n = write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
 
 bool Matches(const wchar_t* pattern, const wchar_t* name) {
   const wchar_t* star = nullptr;
@@ -295,16 +309,7 @@ void PrepareConsoleModes(THandle input, THandle) {
 
 bool WriteOutput(std::wstring_view s) {
   std::string bytes = Narrow(s);
-  const char* p = bytes.data();
-  size_t left = bytes.size();
-  while (left > 0) {
-    ssize_t n = write(STDOUT_FILENO, p, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    p += n;
-    left -= static_cast<size_t>(n);
-  }
-  return true;
+  return WriteAll(STDOUT_FILENO, bytes.data(), bytes.size());
 }
 
 const wchar_t* ConsoleLineEnd() { return L"\n"; }
@@ -362,18 +367,25 @@ TDirSearchPtr FindFirst(const std::wstring& dir, const std::wstring& pattern, TD
   if (!handle) return nullptr;
   std::unique_ptr<DIR, int (*)(DIR*)> closer(handle, closedir);
   bool everything = (pattern == L"*.*" || pattern == L"*");
-  std::vector<std::pair<std::string, unsigned char>> names;
+  struct TName {
+    std::string Bytes;
+    std::wstring Wide;
+    unsigned char Type;
+  };
+  std::vector<TName> names;
   while (struct dirent* entry = readdir(handle)) {
     const char* name = entry->d_name;
     if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
-    if (!everything && !Matches(pattern.c_str(), Widen(name).c_str())) continue;
-    names.emplace_back(name, entry->d_type);
+    std::wstring wide = Widen(name);
+    if (!everything && !Matches(pattern.c_str(), wide.c_str())) continue;
+    names.push_back({name, std::move(wide), entry->d_type});
   }
-  std::sort(names.begin(), names.end());  // byte order is code-point order
+  // Byte order is code-point order.
+  std::sort(names.begin(), names.end(), [](const TName& a, const TName& b) { return a.Bytes < b.Bytes; });
   TDirSearchPtr search(new TDirSearch);
-  for (const auto& n : names) {
-    TEntryKind kind = KindOf(dirBytes + n.first, n.second);
-    if (kind != TEntryKind::Other) search->Entries.push_back({Widen(n.first), kind});
+  for (auto& n : names) {
+    TEntryKind kind = KindOf(dirBytes + n.Bytes, n.Type);
+    if (kind != TEntryKind::Other) search->Entries.push_back({std::move(n.Wide), kind});
   }
   if (!FindNext(*search, first)) return nullptr;
   return search;
@@ -434,16 +446,12 @@ struct TReplacement {
 };
 
 namespace {
-void Unregister() {
-  gTempActive = 0;
-}
-
 void Discard(TReplacement* r) {
   TSignalBlock block;
   if (r->Fd >= 0) close(r->Fd);
   r->Fd = -1;
   if (!r->Temp.empty()) unlink(r->Temp.c_str());
-  Unregister();
+  gTempActive = 0;
 }
 }  // namespace
 
@@ -455,14 +463,14 @@ void TReplacementCloser::operator()(TReplacement* replacement) const {
 TReplacementPtr BeginReplacement(const std::wstring& path) {
   TReplacementPtr r(new TReplacement);
   r->Target = Narrow(path);
-  struct stat st;
-  if (lstat(r->Target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+  r->HaveOriginal = lstat(r->Target.c_str(), &r->Original) == 0;
+  if (r->HaveOriginal && S_ISLNK(r->Original.st_mode)) {
     char* resolved = realpath(r->Target.c_str(), nullptr);
     if (!resolved) return nullptr;
     r->Target = resolved;
     std::free(resolved);
+    r->HaveOriginal = stat(r->Target.c_str(), &r->Original) == 0;
   }
-  r->HaveOriginal = stat(r->Target.c_str(), &r->Original) == 0;
   size_t slash = r->Target.rfind('/');
   std::string dir = slash == std::string::npos ? std::string() : r->Target.substr(0, slash + 1);
   std::string name = slash == std::string::npos ? r->Target : r->Target.substr(slash + 1);
@@ -480,14 +488,7 @@ TReplacementPtr BeginReplacement(const std::wstring& path) {
 }
 
 bool WriteReplacement(TReplacement& r, const char* data, size_t size) {
-  while (size > 0) {
-    ssize_t n = write(r.Fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
+  return WriteAll(r.Fd, data, size);
 }
 
 bool CommitReplacement(TReplacementPtr r) {
@@ -502,7 +503,7 @@ bool CommitReplacement(TReplacementPtr r) {
   r->Fd = -1;
   if (ok && rename(r->Temp.c_str(), r->Target.c_str()) == 0) {
     r->Temp.clear();
-    Unregister();
+    gTempActive = 0;
     return true;
   }
   return false;  // the closer removes the temporary file

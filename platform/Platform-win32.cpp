@@ -27,6 +27,17 @@ bool IsConsole(HANDLE h) {
   return GetConsoleMode(h, &mode) != 0;
 }
 
+bool WriteAll(HANDLE h, const char* data, size_t size) {
+  while (size > 0) {
+    DWORD chunk = size > (1u << 30) ? (1u << 30) : static_cast<DWORD>(size);
+    DWORD written = 0;
+    if (!WriteFile(h, data, chunk, &written, nullptr) || written == 0) return false;
+    data += written;
+    size -= written;
+  }
+  return true;
+}
+
 std::wstring DirectoryOf(const std::wstring& path) {
   size_t cut = path.find_last_of(L"\\/:");
   return cut == std::wstring::npos ? std::wstring() : path.substr(0, cut + 1);
@@ -114,15 +125,7 @@ bool WriteOutput(std::wstring_view s) {
   std::string bytes(static_cast<size_t>(size), '\0');
   WideCharToMultiByte(codePage, 0, s.data(), static_cast<int>(s.size()), &bytes[0], size, nullptr,
                       nullptr);
-  const char* p = bytes.data();
-  DWORD left = static_cast<DWORD>(bytes.size());
-  while (left > 0) {
-    DWORD written = 0;
-    if (!WriteFile(out, p, left, &written, nullptr) || written == 0) return false;
-    p += written;
-    left -= written;
-  }
-  return true;
+  return WriteAll(out, bytes.data(), bytes.size());
 }
 
 const wchar_t* ConsoleLineEnd() { return L"\r\n"; }
@@ -288,14 +291,7 @@ TReplacementPtr BeginReplacement(const std::wstring& path) {
 }
 
 bool WriteReplacement(TReplacement& r, const char* data, size_t size) {
-  while (size > 0) {
-    DWORD chunk = size > (1u << 30) ? (1u << 30) : static_cast<DWORD>(size);
-    DWORD written = 0;
-    if (!WriteFile(r.Handle, data, chunk, &written, nullptr) || written == 0) return false;
-    data += written;
-    size -= written;
-  }
-  return true;
+  return WriteAll(r.Handle, data, size);
 }
 
 bool CommitReplacement(TReplacementPtr r) {

@@ -23,6 +23,7 @@ if WINDOWS:
 COMMAND = [os.path.abspath(a) if os.path.exists(a) else a for a in args]
 ENCODING = "cp1252" if WINDOWS else "utf-8"
 PROGRAM = "Zeichwerk.exe" if WINDOWS else "Zeichwerk"
+SEP = "\\" if WINDOWS else "/"
 
 results = {"passed": 0, "failed": 0}
 
@@ -31,9 +32,10 @@ def run(folder, *arguments, stdin=subprocess.DEVNULL):
     done = subprocess.run(COMMAND + list(arguments), cwd=folder, stdin=stdin,
                           stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
     text = done.stdout.decode(ENCODING, errors="replace")
-    ending = "\r\n" if WINDOWS else "\n"
-    assert "\r\n" not in text.replace(ending, "") if not WINDOWS else True, "stray CR LF"
-    return done.returncode, text.replace("\r\n", "\n").split("\n")
+    if WINDOWS:
+        text = text.replace("\r\n", "\n")
+    check("\r" not in text, "a console line end other than the platform's")
+    return done.returncode, text.split("\n")
 
 
 def write(folder, name, data):
@@ -88,7 +90,7 @@ def example_run_of_the_overview(folder):
     check(lines[3].startswith("    E-Mail: ") and ", Internet: " in lines[3], lines[3])
     check(lines[4:11] == ["", 'Indatei: "*.txt"', "Alle ersetzen: Ja", "Rückgängig ersetzen: Nein",
                           "Unterverzeichnisse: Nein", "", "Suche Dateien..."], lines[4:11])
-    check(changed_line(lines[11], os.sep.replace("/", "/") + "a.txt" if not WINDOWS else "\\a.txt"), lines[11])
+    check(changed_line(lines[11], SEP + "a.txt"), lines[11])
     if not WINDOWS:
         check(lines[11] == 'Geändert: "%s"...' % os.path.join(os.path.realpath(folder), "a.txt"), lines[11])
     check(lines[12:] == ["", "Es wurde 1 Datei geändert.", ""], lines[12:])
@@ -125,7 +127,7 @@ def several_files_and_a_round_trip(folder):
     _, lines = run(folder, "*.txt", "*.htm", "/A")
     check(lines[5] == 'Indatei: "*.txt | *.htm"', lines[5])
     names = [line for line in lines if line.startswith("Geändert")]
-    check([n.rsplit(os.sep if not WINDOWS else "\\", 1)[1] for n in names] == ['a.txt"...', 'b.txt"...', 'c.htm"...'], names)
+    check([n.rsplit(SEP, 1)[1] for n in names] == ['a.txt"...', 'b.txt"...', 'c.htm"...'], names)
     check(lines[-2] == "Es wurden 3 Dateien geändert.", lines[-2])
     run(folder, "*.txt", "*.htm", "/A", "/R")
     for name, text in originals.items():
@@ -137,10 +139,9 @@ def tree_search_visits_files_before_subdirectories(folder):
     for name in ["z.txt", "b/x.txt", "b/c/y.txt", "d/w.txt"]:
         write(folder, name, b"x\n")
     _, lines = run(folder, "*.txt", "/V", "/A")
-    sep = "\\" if WINDOWS else "/"
+    expected = [SEP + name.replace("/", SEP) for name in ["z.txt", "b/x.txt", "b/c/y.txt", "d/w.txt"]]
     visited = [line.split('"')[1] for line in lines if line.startswith("Geändert")]
-    tails = [v[-len(t):] for v, t in zip(visited, ["z.txt", "b/x.txt", "b/c/y.txt", "d/w.txt"])]
-    check(tails == [t.replace("/", sep) for t in ["z.txt", "b/x.txt", "b/c/y.txt", "d/w.txt"]], visited)
+    check(len(visited) == len(expected) and all(v.endswith(e) for v, e in zip(visited, expected)), visited)
 
 
 HELP_START = ["Dieses Programm versieht einen Text mit HTML-Codes.", "",
