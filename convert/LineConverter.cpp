@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "convert/DosUmlautRepair.h"
+#include "lib/Bytes16.h"
 #include "lib/Utf8.h"
 
 namespace {
@@ -136,20 +137,15 @@ inline size_t DecodeAt(const uint8_t* p, const uint8_t* end, uint32_t& cp) {
   return length;
 }
 
-typedef uint8_t TBytes16 __attribute__((vector_size(16)));
-
 // The first byte at or after p that may start a replacement. Text is mostly plain
 // ASCII, so sixteen bytes are tested at once: every byte above 0x7F and the few
 // ASCII characters that the mode replaces.
 inline const uint8_t* SkipPlain(const TConversionTables& t, const uint8_t* p, const uint8_t* end) {
   const uint8_t* a = t.AsciiInteresting;
   while (end - p >= 16) {
-    TBytes16 v;
-    std::memcpy(&v, p, 16);
-    auto hit = (v >= 0x80) | (v == a[0]) | (v == a[1]) | (v == a[2]) | (v == a[3]) | (v == a[4]);
-    uint64_t half[2];
-    std::memcpy(half, &hit, 16);
-    if (half[0] | half[1]) break;
+    TBytes16 v = Load16(p);
+    if (AnyLane((v >= 0x80) | (v == a[0]) | (v == a[1]) | (v == a[2]) | (v == a[3]) | (v == a[4])))
+      break;
     p += 16;
   }
   while (p < end && !t.Interesting[*p]) ++p;

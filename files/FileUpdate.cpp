@@ -26,6 +26,10 @@ bool ReadBlock(plat::TFile& file, TByteBuffer& buffer, size_t limit, bool& atEnd
   Clear(buffer);
   char* data = EnsureSpace(buffer, limit);
   atEnd = false;
+  // A small file of known size is read with one call, without asking again
+  // for its end.
+  long long size = plat::KnownSize(file);
+  if (size > 0 && static_cast<unsigned long long>(size) < limit) limit = static_cast<size_t>(size);
   while (buffer.Size < limit) {
     long long n = plat::ReadFile(file, data + buffer.Size, limit - buffer.Size);
     if (n < 0) return false;
@@ -35,6 +39,7 @@ bool ReadBlock(plat::TFile& file, TByteBuffer& buffer, size_t limit, bool& atEnd
     }
     buffer.Size += static_cast<size_t>(n);
   }
+  if (buffer.Size == limit && limit == static_cast<unsigned long long>(size)) atEnd = true;
   return true;
 }
 
@@ -221,24 +226,26 @@ void UpdateFile(const std::wstring& path, TDocument& doc) {
   } catch (const std::exception&) {
     outcome = TOutcome::LoadFailed;  // out of memory, for one
   }
+  // Each message starts a new line and leaves its own open. The line end and
+  // the message go out in one write: the screen shows the same.
+  auto report = [&path](const wchar_t* format) {
+    ConWrite(plat::ConsoleLineEnd() + Format(format, {path}));
+  };
   switch (outcome) {
     case TOutcome::Unchanged:
     case TOutcome::TryLegacy:  // never left over: ConvertFile tries
       return;
     case TOutcome::Changed:
-      ConWriteLn();
-      ConWrite(Format(L"Ge\u00E4ndert: \"%s\"...", {path}));
+      report(L"Ge\u00E4ndert: \"%s\"...");
       ++RunState.ChangedCount;
       return;
     case TOutcome::SaveFailed:
       plat::Beep();
-      ConWriteLn();
-      ConWrite(Format(L"Fehler beim Schreiben der Datei \"%s\"...", {path}));
+      report(L"Fehler beim Schreiben der Datei \"%s\"...");
       return;
     case TOutcome::LoadFailed:
       plat::Beep();
-      ConWriteLn();
-      ConWrite(Format(L"Fehler beim Laden der Datei \"%s\"...", {path}));
+      report(L"Fehler beim Laden der Datei \"%s\"...");
       return;
   }
 }

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "lib/Bytes16.h"
+
 void AppendCodePoint(std::string& out, uint32_t cp) {
   if (cp > 0x10FFFF) cp = 0xFFFD;
   if (cp < 0x80) {
@@ -93,15 +95,11 @@ void Utf8CheckFeed(TUtf8Check& check, const char* data, size_t size) {
   }
   while (p < end) {
     if (check.Needed == 0) {
-      // Plain ASCII runs dominate real text: test eight bytes at a time.
-      while (end - p >= 8) {
-        uint64_t word;
-        std::memcpy(&word, p, 8);
-        // High bit set in any byte, or any byte zero.
-        if ((word & 0x8080808080808080ULL) ||
-            ((word - 0x0101010101010101ULL) & ~word & 0x8080808080808080ULL))
-          break;
-        p += 8;
+      // Plain ASCII runs dominate real text: sixteen bytes at a time.
+      while (end - p >= 16) {
+        TBytes16 v = Load16(p);
+        if (AnyLane((v >= 0x80) | (v == 0))) break;
+        p += 16;
       }
       if (p == end) break;
       uint8_t b = *p++;
@@ -110,6 +108,11 @@ void Utf8CheckFeed(TUtf8Check& check, const char* data, size_t size) {
         continue;
       }
       check.HasNonAscii = true;
+      // A two-byte sequence (all umlauts) in one step.
+      if (b >= 0xC2 && b <= 0xDF && p < end && (*p & 0xC0) == 0x80) {
+        ++p;
+        continue;
+      }
       check.Lower = 0x80;
       check.Upper = 0xBF;
       if (b >= 0xC2 && b <= 0xDF) {

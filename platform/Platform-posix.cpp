@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <ctime>
 #include <clocale>
 #include <cwctype>
 #include <cerrno>
@@ -108,24 +110,16 @@ void InstallSignalCleanup() {
   atexit(RestoreTerminal);
 }
 
-// Holds back the cleanup signals while the temporary file's registration and
-// its existence do not agree.
-struct TSignalBlock {
-  sigset_t old;
-  TSignalBlock() {
-    sigset_t set;
-    sigemptyset(&set);
-    for (int s : kCleanupSignals) sigaddset(&set, s);
-    sigprocmask(SIG_BLOCK, &set, &old);
-  }
-  ~TSignalBlock() { sigprocmask(SIG_SETMASK, &old, nullptr); }
-};
 
 // --- Keys ---
 
 std::deque<uint8_t> gInputBytes;  // read from the terminal, not yet handed out
 
-bool InputIsTerminal() { return isatty(STDIN_FILENO) == 1; }
+// Whether standard input is a terminal, asked once by PrepareConsoleModes: the
+// Escape check runs before every file.
+bool gInputIsTerminal = false;
+
+bool InputIsTerminal() { return gInputIsTerminal; }
 
 // Moves whatever the terminal has ready into gInputBytes; waits up to
 // timeoutMs (-1: until something comes). False on end of input or failure.
@@ -173,6 +167,28 @@ void SkipKeySequence(uint8_t introducer) {
 }
 
 // --- Files ---
+
+mode_t gUmask = 022;
+
+// Twelve characters for a temporary file's name.
+std::string RandomSuffix() {
+  static uint64_t state = 0;
+  if (state == 0) {
+    struct timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    state = (static_cast<uint64_t>(now.tv_nsec) << 20) ^ static_cast<uint64_t>(now.tv_sec) ^
+            (static_cast<uint64_t>(getpid()) << 40) ^ reinterpret_cast<uintptr_t>(&state);
+  }
+  static const char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  std::string suffix;
+  for (int i = 0; i < 12; ++i) {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    suffix += kChars[state % 62];
+  }
+  return suffix;
+}
 
 bool WriteAll(int fd, const char* data, size_t size) {
   while (size > 0) {
@@ -226,6 +242,8 @@ TEntryKind KindOf(const std::string& path, unsigned char type) {
 
 void InitProcess(int argc, char** argv) {
   std::setlocale(LC_CTYPE, "");
+  gUmask = umask(0);
+  umask(gUmask);
   gArgv0 = argc > 0 && argv[0] ? argv[0] : "Zeichwerk";
   gArguments.clear();
   for (int i = 1; i < argc; ++i) gArguments.push_back(argv[i]);
@@ -294,7 +312,8 @@ TConsoleInfo QueryConsole(THandle output) {
 void PrepareConsoleModes(THandle input, THandle) {
   InstallSignalCleanup();
   int fd = static_cast<int>(input);
-  if (isatty(fd) != 1 || gTerminalChanged) return;
+  gInputIsTerminal = fd == STDIN_FILENO && isatty(fd) == 1;
+  if (!gInputIsTerminal || gTerminalChanged) return;
   struct termios mode;
   if (tcgetattr(fd, &gSavedTerminal) != 0) return;
   mode = gSavedTerminal;
@@ -409,6 +428,7 @@ bool ClearAttributes(const std::wstring& path) {
 
 struct TFile {
   int Fd = -1;
+  long long Size = -1;
 };
 
 void TFileCloser::operator()(TFile* file) const {
@@ -424,8 +444,11 @@ TFilePtr OpenForReading(const std::wstring& path) {
   file->Fd = fd;
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
+  file->Size = st.st_size;
   return file;
 }
+
+long long KnownSize(const TFile& file) { return file.Size; }
 
 long long ReadFile(TFile& file, char* data, size_t size) {
   for (;;) {
@@ -443,11 +466,11 @@ struct TReplacement {
   std::string Temp;
   struct stat Original;
   bool HaveOriginal = false;
+  bool ModeNeedsSetting = true;  // the umask took bits, or set-id bits are wanted
 };
 
 namespace {
 void Discard(TReplacement* r) {
-  TSignalBlock block;
   if (r->Fd >= 0) close(r->Fd);
   r->Fd = -1;
   if (!r->Temp.empty()) unlink(r->Temp.c_str());
@@ -474,17 +497,29 @@ TReplacementPtr BeginReplacement(const std::wstring& path) {
   size_t slash = r->Target.rfind('/');
   std::string dir = slash == std::string::npos ? std::string() : r->Target.substr(0, slash + 1);
   std::string name = slash == std::string::npos ? r->Target : r->Target.substr(slash + 1);
-  std::string pattern = dir + "." + name.substr(0, 100) + ".zw-XXXXXX";
-  if (pattern.size() >= sizeof gTempPath) return nullptr;
-  TSignalBlock block;
-  int fd = mkstemp(&pattern[0]);
-  if (fd < 0) return nullptr;
-  fcntl(fd, F_SETFD, FD_CLOEXEC);
-  r->Fd = fd;
-  r->Temp = pattern;
-  std::memcpy(gTempPath, pattern.c_str(), pattern.size() + 1);
-  gTempActive = 1;
-  return r;
+  const mode_t mode = r->HaveOriginal ? (r->Original.st_mode & 07777) : 0600;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string temp = dir + "." + name.substr(0, 100) + ".zw-" + RandomSuffix();
+    if (temp.size() >= sizeof gTempPath) return nullptr;
+    // Registered before it exists: a signal in between finds nothing to remove,
+    // as no other program makes names of this form.
+    std::memcpy(gTempPath, temp.c_str(), temp.size() + 1);
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    gTempActive = 1;
+    // Created with the original's permissions where the umask keeps them all,
+    // which saves the fchmod.
+    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode & 0777);
+    if (fd < 0) {
+      gTempActive = 0;
+      if (errno == EEXIST) continue;
+      return nullptr;
+    }
+    r->Fd = fd;
+    r->Temp = temp;
+    r->ModeNeedsSetting = (mode & 0777 & ~gUmask) != mode;
+    return r;
+  }
+  return nullptr;
 }
 
 bool WriteReplacement(TReplacement& r, const char* data, size_t size) {
@@ -496,9 +531,8 @@ bool CommitReplacement(TReplacementPtr r) {
   if (r->HaveOriginal) {
     // The owner first: changing it may clear the set-id bits that chmod then restores.
     if (fchown(r->Fd, r->Original.st_uid, r->Original.st_gid) != 0 && errno != EPERM) ok = false;
-    if (fchmod(r->Fd, r->Original.st_mode & 07777) != 0) ok = false;
+    if (r->ModeNeedsSetting && fchmod(r->Fd, r->Original.st_mode & 07777) != 0) ok = false;
   }
-  TSignalBlock block;
   if (close(r->Fd) != 0) ok = false;
   r->Fd = -1;
   if (ok && rename(r->Temp.c_str(), r->Target.c_str()) == 0) {

@@ -44,7 +44,7 @@ void ReportConsole() {
 }
 
 void EscapeThenKey() {
-  while (!ConKeyPressed()) usleep(10 * 1000);
+  for (int wait = 0; wait < 500 && !ConKeyPressed(); ++wait) usleep(10 * 1000);
   bool escape = ConEscapePressed();
   wchar_t next = ConReadKey();
   ConWrite(L"[" + std::to_wstring(escape) + L" " + std::wstring(1, next) + L"]");

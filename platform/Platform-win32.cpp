@@ -219,6 +219,8 @@ TFilePtr OpenForReading(const std::wstring& path) {
   return file;
 }
 
+long long KnownSize(const TFile&) { return -1; }
+
 long long ReadFile(TFile& file, char* data, size_t size) {
   DWORD chunk = size > (1u << 30) ? (1u << 30) : static_cast<DWORD>(size);
   DWORD read = 0;

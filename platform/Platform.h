@@ -117,6 +117,9 @@ using TFilePtr = std::unique_ptr<TFile, TFileCloser>;
 // Opens path for reading, others allowed to read but not to write; empty on failure.
 TFilePtr OpenForReading(const std::wstring& path);
 
+// The file's size when it was opened, where that is known for certain; -1 else.
+long long KnownSize(const TFile& file);
+
 // Reads up to size bytes; returns the count, 0 at the end, -1 on failure.
 long long ReadFile(TFile& file, char* data, size_t size);
 
