@@ -22,11 +22,18 @@ const wchar_t* const kPieces[] = {
     L"<p>", L"</p>", L"<br>", L"&am", L"uml;",
 };
 
-std::wstring RandomText(std::mt19937& rng) {
+// Fragments of entities and tags, so that taking out a tag or an entity can
+// join the rest into a new one.
+const wchar_t* const kFragments[] = {
+    L"&", L"&a", L"am", L"mp;", L"p;", L"uml;", L"&au", L"l", L"t;", L"<", L">", L"/", L"p",
+    L"<p>", L"</p>", L"<br>", L"<b", L"r>", L"</", L"p>", L"\n", L"\r\n", L"\v", L"x"};
+
+template <size_t N>
+std::wstring RandomText(std::mt19937& rng, const wchar_t* const (&pieces)[N]) {
   std::uniform_int_distribution<int> length(0, 40);
-  std::uniform_int_distribution<size_t> piece(0, sizeof kPieces / sizeof kPieces[0] - 1);
+  std::uniform_int_distribution<size_t> piece(0, N - 1);
   std::wstring text;
-  for (int n = length(rng); n > 0; --n) text += kPieces[piece(rng)];
+  for (int n = length(rng); n > 0; --n) text += pieces[piece(rng)];
   return text;
 }
 
@@ -63,7 +70,7 @@ TEST(Differential, ProductionConverterMatchesTheLiteralModel) {
     mode.Reverse = (m & 2) != 0;
     mode.ReplaceAll = (m & 1) != 0;
     for (int i = 0; i < kDocumentsPerMode; ++i) {
-      std::wstring text = RandomText(rng);
+      std::wstring text = (i % 2) ? RandomText(rng, kPieces) : RandomText(rng, kFragments);
       TDocument model;
       SetText(model, text);
       bool modelChanged = literal::ConvertText(model, {mode.Reverse, mode.ReplaceAll});

@@ -22,6 +22,8 @@ const size_t kMaxReplacement = 8;
 // tags and its line end.
 const size_t kMaxGrowth = 6;
 const size_t kLineExtra = 16;
+// The longest entity, "&szlig;", less its last character.
+const size_t kMaxEntity = 6;
 
 struct TReplacement {
   bool Present = false;
@@ -40,7 +42,7 @@ struct TEntity {
 // What one of the four modes replaces, keyed by code point; built once per mode.
 struct TConversionTables {
   bool Interesting[256] = {};             // bytes that may start a replacement
-  uint8_t AsciiInteresting[5] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF};  // 0xFF: unused
+  uint8_t AsciiInteresting[8] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};  // 0xFF: unused
   TReplacement Narrow[0x800];             // code points below U+0800
   std::vector<std::pair<uint32_t, TReplacement>> Wide;  // the rest
   std::vector<TEntity> Entities;          // reverse: the active rows
@@ -106,6 +108,11 @@ TConversionTables BuildTables(TConvertMode mode) {
       Add(t, static_cast<uint32_t>(pair.Found), ToUtf8(std::wstring(1, pair.Replaced)), false);
   }
   if (mode.ReplaceAll && !mode.Reverse) Add(t, static_cast<uint32_t>(kSoftBreak), std::string(kBreakTag), false);
+  // The scan of a whole text also stops at line ends, and, reverse with /A, at
+  // the tags it removes on the way.
+  t.Interesting[static_cast<uint8_t>('\r')] = true;
+  t.Interesting[static_cast<uint8_t>('\n')] = true;
+  if (mode.ReplaceAll && mode.Reverse) t.Interesting[static_cast<uint8_t>('<')] = true;
   NoteAsciiInteresting(t);
   return t;
 }
@@ -144,7 +151,8 @@ inline const uint8_t* SkipPlain(const TConversionTables& t, const uint8_t* p, co
   const uint8_t* a = t.AsciiInteresting;
   while (end - p >= 16) {
     TBytes16 v = Load16(p);
-    if (AnyLane((v >= 0x80) | (v == a[0]) | (v == a[1]) | (v == a[2]) | (v == a[3]) | (v == a[4])))
+    if (AnyLane((v >= 0x80) | (v == a[0]) | (v == a[1]) | (v == a[2]) | (v == a[3]) | (v == a[4]) |
+                (v == a[5]) | (v == a[6]) | (v == a[7])))
       break;
     p += 16;
   }
@@ -152,34 +160,72 @@ inline const uint8_t* SkipPlain(const TConversionTables& t, const uint8_t* p, co
   return p;
 }
 
+// How a scan ended.
+enum class TScanEnd {
+  TextEnd,   // the end of the text (or of the line) was reached
+  LineEnd,   // at a CR or LF
+  OtherTag,  // reverse with /A, at a "<" that starts none of the three tags
+};
+
 // The character rows, the DOS repair and (forward) the soft line break, in one
-// scan of the line. w has room for the line grown by kMaxGrowth; returns the end.
-char* ReplaceCharacters(TLineConverter& conv, std::string_view line, char* w) {
+// scan from p; w has room for what is scanned grown by kMaxGrowth. With
+// inlineTags (reverse with /A) the tags go on the way, which gives what the
+// three tag steps give as long as every "<" of the line starts a tag (no tag
+// can then form anew or lose its "<") and no "&" stands just before a tag (no
+// entity can form across it). Stops at a line end, or where those fail so
+// that the caller takes the line the slow way.
+TScanEnd Scan(TLineConverter& conv, const uint8_t*& p, const uint8_t* end, char*& w, bool inlineTags) {
   const TConversionTables& t = *conv.Tables;
-  const uint8_t* p = reinterpret_cast<const uint8_t*>(line.data());
-  const uint8_t* end = p + line.size();
+  const char* const lineOut = w;
   for (;;) {
     const uint8_t* run = p;
     p = SkipPlain(t, p, end);
     std::memcpy(w, run, static_cast<size_t>(p - run));
     w += p - run;
-    if (p == end) return w;
-    if (*p == '&' && conv.Mode.Reverse) {
-      bool matched = false;
-      size_t left = static_cast<size_t>(end - p);
-      for (const TEntity& e : t.Entities) {
-        if (e.Html.size() <= left && e.Html[1] == static_cast<char>(p[1]) &&
-            std::memcmp(p, e.Html.data(), e.Html.size()) == 0) {
-          std::memcpy(w, e.Plain.data(), e.Plain.size());
-          w += e.Plain.size();
-          p += e.Html.size();
-          conv.State.Changed = true;
-          matched = true;
-          break;
+    if (p == end) return TScanEnd::TextEnd;
+    const uint8_t c = *p;
+    if (c == '\n' || c == '\r') return TScanEnd::LineEnd;
+    if (conv.Mode.Reverse) {
+      if (c == '&') {
+        bool matched = false;
+        size_t left = static_cast<size_t>(end - p);
+        for (const TEntity& e : t.Entities) {
+          if (e.Html.size() <= left && e.Html[1] == static_cast<char>(p[1]) &&
+              std::memcmp(p, e.Html.data(), e.Html.size()) == 0) {
+            std::memcpy(w, e.Plain.data(), e.Plain.size());
+            w += e.Plain.size();
+            p += e.Html.size();
+            conv.Line.State.Changed = true;
+            matched = true;
+            break;
+          }
         }
+        if (!matched) *w++ = static_cast<char>(*p++);
+        continue;
       }
-      if (!matched) *w++ = static_cast<char>(*p++);
-      continue;
+      if (c == '<') {
+        if (!inlineTags) {
+          *w++ = static_cast<char>(*p++);  // the tag steps have run already
+          continue;
+        }
+        // Taking a tag out joins what stands around it, which may make an
+        // entity ("&am<p>p;"): an "&" just before sends the line the slow way.
+        for (size_t back = 1; back <= kMaxEntity && w - back >= lineOut; ++back)
+          if (w[-static_cast<ptrdiff_t>(back)] == '&') return TScanEnd::OtherTag;
+        std::string_view rest(reinterpret_cast<const char*>(p), static_cast<size_t>(end - p));
+        if (rest.substr(0, kOpenTag.size()) == kOpenTag) {
+          p += kOpenTag.size();
+        } else if (rest.substr(0, kCloseTag.size()) == kCloseTag) {
+          p += kCloseTag.size();
+        } else if (rest.substr(0, kBreakTag.size()) == kBreakTag) {
+          p += kBreakTag.size();
+          *w++ = kSoftBreak;
+        } else {
+          return TScanEnd::OtherTag;
+        }
+        conv.Line.State.Changed = true;
+        continue;
+      }
     }
     uint32_t cp;
     size_t length = DecodeAt(p, end, cp);
@@ -187,7 +233,7 @@ char* ReplaceCharacters(TLineConverter& conv, std::string_view line, char* w) {
     if (r) {
       std::memcpy(w, r->Text, kMaxReplacement);
       w += r->Length;
-      if (r->Counted) conv.State.Changed = true;
+      if (r->Counted) conv.Line.State.Changed = true;
     } else {
       std::memcpy(w, p, length);
       w += length;
@@ -201,10 +247,10 @@ char* ReplaceCharacters(TLineConverter& conv, std::string_view line, char* w) {
 std::string_view RemoveTags(TLineConverter& conv, std::string_view line) {
   if (line.find('<') == std::string_view::npos) return line;
   std::string* step = conv.Scratch;
-  if (ReplaceAllCount(line, kOpenTag, "", step[0]) > 0) conv.State.Changed = true;
-  if (ReplaceAllCount(step[0], kCloseTag, "", step[1]) > 0) conv.State.Changed = true;
+  if (ReplaceAllCount(line, kOpenTag, "", step[0]) > 0) conv.Line.State.Changed = true;
+  if (ReplaceAllCount(step[0], kCloseTag, "", step[1]) > 0) conv.Line.State.Changed = true;
   if (ReplaceAllCount(step[1], kBreakTag, std::string_view(&kSoftBreak, 1), step[2]) > 0)
-    conv.State.Changed = true;
+    conv.Line.State.Changed = true;
   return step[2];
 }
 
@@ -215,15 +261,33 @@ bool MarksParagraphs(const TLineConverter& conv) {
 // Gives the pending line its end, now that it is known whether another line
 // follows and whether that one is empty.
 void EndPendingLine(TLineConverter& conv, bool nextExists, bool nextEmpty, TByteBuffer& out) {
-  if (!conv.LinePending) return;
+  TLineState& line = conv.Line;
+  if (!line.LinePending) return;
   bool closed = false;
   if (MarksParagraphs(conv) && (!nextExists || nextEmpty)) {
     Append(out, kCloseTag);
     closed = true;
   }
-  conv.PrevFinalEmpty = conv.PendingBodyEmpty && !conv.PendingOpened && !closed;
+  line.PrevFinalEmpty = line.PendingBodyEmpty && !line.PendingOpened && !closed;
   Append(out, kLineEnd, 2);
-  conv.LinePending = false;
+  line.LinePending = false;
+}
+
+// Ends the pending line, opens a paragraph where one begins, and makes room for
+// a body of up to size bytes; returns where the body goes.
+char* BeginLine(TLineConverter& conv, bool empty, size_t size, TByteBuffer& out) {
+  EndPendingLine(conv, true, empty, out);
+  conv.Line.PendingOpened = MarksParagraphs(conv) && conv.Line.PrevFinalEmpty;
+  if (conv.Line.PendingOpened) Append(out, kOpenTag);
+  // The replacement copies always move kMaxReplacement bytes: kLineExtra
+  // covers the last one.
+  return EnsureSpace(out, size * kMaxGrowth + kLineExtra);
+}
+
+void EndLine(TLineConverter& conv, bool empty) {
+  conv.Line.PendingBodyEmpty = empty;
+  conv.Line.LinePending = true;
+  ++conv.Line.LineCount;
 }
 
 }  // namespace
@@ -231,67 +295,64 @@ void EndPendingLine(TLineConverter& conv, bool nextExists, bool nextEmpty, TByte
 void StartConversion(TLineConverter& conv, TConvertMode mode) {
   conv.Mode = mode;
   conv.Tables = &TablesFor(mode);
-  conv.State = PassState();
-  conv.LineCount = 0;
-  conv.LinePending = false;
-  conv.PendingBodyEmpty = false;
-  conv.PendingOpened = false;
   // The markup works as if an empty line stood before the first one, so the
-  // first line opens a paragraph.
-  conv.PrevFinalEmpty = true;
+  // first line opens a paragraph (PrevFinalEmpty starts true).
+  conv.Line = TLineState();
 }
 
 void ConvertLine(TLineConverter& conv, std::string_view line, TByteBuffer& out) {
-  EndPendingLine(conv, true, line.empty(), out);
-  conv.PendingOpened = MarksParagraphs(conv) && conv.PrevFinalEmpty;
-  if (conv.PendingOpened) Append(out, kOpenTag);
+  char* w = BeginLine(conv, line.empty(), line.size(), out);
   if (conv.Mode.Reverse && conv.Mode.ReplaceAll) line = RemoveTags(conv, line);
-  // Room for the replacements and the few bytes of the byte-wise tail; the
-  // replacement copies always move kMaxReplacement bytes.
-  char* w = EnsureSpace(out, line.size() * kMaxGrowth + kLineExtra);
-  out.Size = static_cast<size_t>(ReplaceCharacters(conv, line, w) - out.Data.get());
-  conv.PendingBodyEmpty = line.empty();
-  conv.LinePending = true;
-  ++conv.LineCount;
+  const uint8_t* p = reinterpret_cast<const uint8_t*>(line.data());
+  Scan(conv, p, p + line.size(), w, false);
+  out.Size = static_cast<size_t>(w - out.Data.get());
+  EndLine(conv, line.empty());
 }
 
+namespace {
+// Where the lines end that may be taken: all of text when final; otherwise up
+// to its last line end, a CR at the very end excepted (an LF may follow it).
+const uint8_t* CompleteLinesEnd(const uint8_t* begin, const uint8_t* end, bool final) {
+  if (final) return end;
+  const uint8_t* q = end;
+  if (q > begin && q[-1] == '\r') --q;
+  while (q > begin && q[-1] != '\r' && q[-1] != '\n') --q;
+  return q;
+}
+}  // namespace
+
 size_t ConvertLines(TLineConverter& conv, std::string_view text, bool final, TByteBuffer& out) {
-  const char* begin = text.data();
-  const char* p = begin;
-  const char* end = begin + text.size();
-  // The next CR and the next LF, each found by memchr and kept until passed, so
-  // that every byte is searched at most once for each.
-  const char* nextCr = nullptr;
-  const char* nextLf = nullptr;
-  while (p < end) {
-    if (nextCr < p) {
-      nextCr = static_cast<const char*>(std::memchr(p, '\r', static_cast<size_t>(end - p)));
-      if (!nextCr) nextCr = end;
+  const uint8_t* begin = reinterpret_cast<const uint8_t*>(text.data());
+  const uint8_t* end = begin + text.size();
+  const uint8_t* stop = CompleteLinesEnd(begin, end, final);
+  const uint8_t* p = begin;
+  const bool inlineTags = conv.Mode.Reverse && conv.Mode.ReplaceAll;
+  while (p < stop) {
+    // One scan converts the line and finds its end. Reverse with /A, a line
+    // whose tags cannot go on the way is taken back and done step by step.
+    TLineState before;
+    if (inlineTags) before = conv.Line;
+    const size_t mark = out.Size;
+    const uint8_t* start = p;
+    bool empty = (*p == '\r' || *p == '\n');
+    char* w = BeginLine(conv, empty, static_cast<size_t>(end - p), out);
+    if (Scan(conv, p, end, w, inlineTags) == TScanEnd::OtherTag) {
+      conv.Line = before;
+      out.Size = mark;
+      while (p < end && *p != '\r' && *p != '\n') ++p;
+      ConvertLine(conv, std::string_view(reinterpret_cast<const char*>(start),
+                                         static_cast<size_t>(p - start)), out);
+    } else {
+      out.Size = static_cast<size_t>(w - out.Data.get());
+      EndLine(conv, empty);
     }
-    if (nextLf < p) {
-      nextLf = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
-      if (!nextLf) nextLf = end;
-    }
-    const char* lineEnd = nextCr < nextLf ? nextCr : nextLf;
-    if (lineEnd == end) {
-      if (!final) break;
-      ConvertLine(conv, std::string_view(p, static_cast<size_t>(lineEnd - p)), out);
-      p = end;
-      break;
-    }
-    const char* next = lineEnd + 1;
-    if (*lineEnd == '\r') {
-      if (next == end && !final) break;  // a LF may follow in the next piece
-      if (next < end && *next == '\n') ++next;
-    }
-    ConvertLine(conv, std::string_view(p, static_cast<size_t>(lineEnd - p)), out);
-    p = next;
+    if (p < end && *p++ == '\r' && p < end && *p == '\n') ++p;
   }
   return static_cast<size_t>(p - begin);
 }
 
 bool FinishConversion(TLineConverter& conv, TByteBuffer& out) {
   EndPendingLine(conv, false, false, out);
-  if (MarksParagraphs(conv)) conv.State.Changed = true;
-  return conv.State.Changed;
+  if (MarksParagraphs(conv)) conv.Line.State.Changed = true;
+  return conv.Line.State.Changed;
 }

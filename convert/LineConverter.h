@@ -19,17 +19,22 @@ struct TConvertMode {
 
 struct TConversionTables;
 
-// One conversion in progress.
-struct TLineConverter {
-  TConvertMode Mode;
-  const TConversionTables* Tables = nullptr;
+// Where the conversion stands between two lines (copied to take a line back).
+struct TLineState {
   PassState State;
   size_t LineCount = 0;           // lines converted so far
   bool LinePending = false;       // the last line's end waits for the next line
   bool PendingBodyEmpty = false;  // that line was empty before the markup
   bool PendingOpened = false;     // that line received "<p>"
   bool PrevFinalEmpty = true;     // the line before is empty in its final form
-  std::string Scratch[3];         // the reverse tag steps work here
+};
+
+// One conversion in progress.
+struct TLineConverter {
+  TConvertMode Mode;
+  const TConversionTables* Tables = nullptr;
+  TLineState Line;
+  std::string Scratch[3];  // the reverse tag steps work here
 };
 
 // Starts a conversion of a new text.

@@ -141,7 +141,7 @@ TOutcome ConvertPass(const std::wstring& path, plat::TFilePtr& file, TDocument& 
   }
   // Windows cannot replace a file that is still open without delete sharing.
   file.reset();
-  bool changed = FinishConversion(conv, doc.Converted) && conv.LineCount > 0;
+  bool changed = FinishConversion(conv, doc.Converted) && conv.Line.LineCount > 0;
   NoteNonAscii(sink, doc);
   // An all-ASCII file counts as the legacy code page on Windows: the same
   // bytes, unless the conversion wrote a character beyond ASCII.

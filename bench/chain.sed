@@ -1,0 +1,11 @@
+s/&/\&amp;/g
+s/</\&lt;/g
+s/>/\&gt;/g
+s/"/\&quot;/g
+s/Ä/\&Auml;/g
+s/Ö/\&Ouml;/g
+s/Ü/\&Uuml;/g
+s/ä/\&auml;/g
+s/ö/\&ouml;/g
+s/ü/\&uuml;/g
+s/ß/\&szlig;/g
