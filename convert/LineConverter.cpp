@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <stdexcept>
 #include <vector>
 
 #include "convert/DosUmlautRepair.h"
@@ -71,8 +72,11 @@ void Add(TConversionTables& t, uint32_t cp, const std::string& text, bool counte
 
 void NoteAsciiInteresting(TConversionTables& t) {
   int n = 0;
-  for (int b = 0; b < 0x80; ++b)
-    if (t.Interesting[b]) t.AsciiInteresting[n++] = static_cast<uint8_t>(b);
+  for (int b = 0; b < 0x80; ++b) {
+    if (!t.Interesting[b]) continue;
+    if (n == 8) throw std::logic_error("more ASCII characters to stop at than SkipPlain tests");
+    t.AsciiInteresting[n++] = static_cast<uint8_t>(b);
+  }
 }
 
 const TReplacement* Find(const TConversionTables& t, uint32_t cp) {
@@ -112,6 +116,9 @@ TConversionTables BuildTables(TConvertMode mode) {
   // the tags it removes on the way.
   t.Interesting[static_cast<uint8_t>('\r')] = true;
   t.Interesting[static_cast<uint8_t>('\n')] = true;
+  // And at every byte that is not plain ASCII text, to note what it sees.
+  t.Interesting[0] = true;
+  for (int b = 0x80; b < 0x100; ++b) t.Interesting[b] = true;
   if (mode.ReplaceAll && mode.Reverse) t.Interesting[static_cast<uint8_t>('<')] = true;
   NoteAsciiInteresting(t);
   return t;
@@ -124,23 +131,43 @@ const TConversionTables& TablesFor(TConvertMode mode) {
   return tables[(mode.Reverse ? 2 : 0) + (mode.ReplaceAll ? 1 : 0)];
 }
 
-// Decodes the sequence at p; returns its length (1 for a stray byte, cp then
-// being that byte).
-inline size_t DecodeAt(const uint8_t* p, const uint8_t* end, uint32_t& cp) {
-  uint8_t b = *p;
-  size_t length = b < 0xC0 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-  if (length == 1 || static_cast<size_t>(end - p) < length) {
-    cp = b;
+// Decodes the sequence at p; returns its length. A byte that starts no strict
+// UTF-8 sequence (cut short, overlong, a surrogate, beyond U+10FFFF, a stray
+// continuation byte) counts as one character of its own and is noted as seen.
+inline size_t DecodeAt(const uint8_t* p, const uint8_t* end, uint32_t& cp, TTextSeen& seen) {
+  const uint8_t b = *p;
+  cp = b;
+  if (b < 0x80) return 1;
+  seen.NonAscii = true;
+  size_t length;
+  uint8_t lower = 0x80, upper = 0xBF;
+  if (b >= 0xC2 && b <= 0xDF) {
+    length = 2;
+  } else if (b >= 0xE0 && b <= 0xEF) {
+    length = 3;
+    if (b == 0xE0) lower = 0xA0;
+    if (b == 0xED) upper = 0x9F;
+  } else if (b >= 0xF0 && b <= 0xF4) {
+    length = 4;
+    if (b == 0xF0) lower = 0x90;
+    if (b == 0xF4) upper = 0x8F;
+  } else {
+    seen.Invalid = true;
     return 1;
   }
-  cp = length == 2 ? (b & 0x1F) : length == 3 ? (b & 0x0F) : (b & 0x07);
+  if (static_cast<size_t>(end - p) < length || p[1] < lower || p[1] > upper) {
+    seen.Invalid = true;
+    return 1;
+  }
+  uint32_t value = length == 2 ? (b & 0x1F) : length == 3 ? (b & 0x0F) : (b & 0x07);
   for (size_t k = 1; k < length; ++k) {
     if ((p[k] & 0xC0) != 0x80) {
-      cp = b;
+      seen.Invalid = true;
       return 1;
     }
-    cp = (cp << 6) | (p[k] & 0x3F);
+    value = (value << 6) | (p[k] & 0x3F);
   }
+  cp = value;
   return length;
 }
 
@@ -227,8 +254,9 @@ TScanEnd Scan(TLineConverter& conv, const uint8_t*& p, const uint8_t* end, char*
         continue;
       }
     }
+    if (c == 0) conv.Seen.Nul = true;
     uint32_t cp;
-    size_t length = DecodeAt(p, end, cp);
+    size_t length = DecodeAt(p, end, cp, conv.Seen);
     const TReplacement* r = Find(t, cp);
     if (r) {
       std::memcpy(w, r->Text, kMaxReplacement);
@@ -298,11 +326,22 @@ void StartConversion(TLineConverter& conv, TConvertMode mode) {
   // The markup works as if an empty line stood before the first one, so the
   // first line opens a paragraph (PrevFinalEmpty starts true).
   conv.Line = TLineState();
+  conv.Seen = TTextSeen();
 }
 
 void ConvertLine(TLineConverter& conv, std::string_view line, TByteBuffer& out) {
   char* w = BeginLine(conv, line.empty(), line.size(), out);
-  if (conv.Mode.Reverse && conv.Mode.ReplaceAll) line = RemoveTags(conv, line);
+  if (conv.Mode.Reverse && conv.Mode.ReplaceAll) {
+    std::string_view without = RemoveTags(conv, line);
+    if (without.data() != line.data()) {
+      // Taking out tags may join the halves of a sequence: check the line as read.
+      TUtf8Check check;
+      Utf8CheckFeed(check, line.data(), line.size());
+      Utf8CheckEnd(check);
+      if (!check.Valid) conv.Seen.Invalid = true;
+    }
+    line = without;
+  }
   const uint8_t* p = reinterpret_cast<const uint8_t*>(line.data());
   Scan(conv, p, p + line.size(), w, false);
   out.Size = static_cast<size_t>(w - out.Data.get());

@@ -29,11 +29,19 @@ struct TLineState {
   bool PrevFinalEmpty = true;     // the line before is empty in its final form
 };
 
+// What the scans found in the text as it came, taken as UTF-8.
+struct TTextSeen {
+  bool Invalid = false;   // a byte that is not strict UTF-8
+  bool Nul = false;       // a NUL character
+  bool NonAscii = false;  // a byte above 0x7F
+};
+
 // One conversion in progress.
 struct TLineConverter {
   TConvertMode Mode;
   const TConversionTables* Tables = nullptr;
   TLineState Line;
+  TTextSeen Seen;
   std::string Scratch[3];  // the reverse tag steps work here
 };
 

@@ -100,7 +100,6 @@ TOutcome ConvertPass(const std::wstring& path, plat::TFilePtr& file, TDocument& 
                         size_t markLength, TEncoding encoding, bool tentative, TConvertMode mode) {
   TLineConverter conv;
   StartConversion(conv, mode);
-  TUtf8Check check;
   TDecodeCarry carry;
   TSink sink;
   sink.Path = &path;
@@ -109,20 +108,14 @@ TOutcome ConvertPass(const std::wstring& path, plat::TFilePtr& file, TDocument& 
   sink.WatchNonAscii = tentative && !plat::PureAsciiIsUtf8();
   Clear(doc.Decoded);
   Clear(doc.Converted);
-  bool checkUtf8 = tentative || encoding == TEncoding::Utf8Bom;
-  bool utf16 = encoding == TEncoding::Utf16Le || encoding == TEncoding::Utf16Be;
+  // Taken as UTF-8, the converter's own scan checks the bytes on the way.
+  const bool asUtf8 = tentative || encoding == TEncoding::Utf8Bom;
   size_t skip = markLength;
   for (;;) {
     std::string_view block = View(doc.Raw).substr(skip);
     skip = 0;
-    if (checkUtf8) {
-      Utf8CheckFeed(check, block.data(), block.size());
-      if (atEnd) Utf8CheckEnd(check);
-      if (check.HasNul) return TOutcome::LoadFailed;
-      if (!check.Valid) return encoding == TEncoding::Utf8Bom ? TOutcome::LoadFailed : TOutcome::TryLegacy;
-    } else if (!utf16 && std::memchr(block.data(), 0, block.size())) {
+    if (encoding == TEncoding::Legacy && std::memchr(block.data(), 0, block.size()))
       return TOutcome::LoadFailed;  // not a text file
-    }
     std::string_view text = block;
     bool direct = (encoding == TEncoding::Utf8 || encoding == TEncoding::Utf8Bom) && doc.Decoded.Size == 0;
     if (!direct) {
@@ -130,6 +123,9 @@ TOutcome ConvertPass(const std::wstring& path, plat::TFilePtr& file, TDocument& 
       text = View(doc.Decoded);
     }
     size_t used = ConvertLines(conv, text, atEnd, doc.Converted);
+    if (asUtf8 && conv.Seen.Nul) return TOutcome::LoadFailed;  // not a text file
+    if (asUtf8 && conv.Seen.Invalid)
+      return encoding == TEncoding::Utf8Bom ? TOutcome::LoadFailed : TOutcome::TryLegacy;
     if (direct) {
       Append(doc.Decoded, text.substr(used));  // a line that goes on in the next block
     } else {
@@ -145,7 +141,7 @@ TOutcome ConvertPass(const std::wstring& path, plat::TFilePtr& file, TDocument& 
   NoteNonAscii(sink, doc);
   // An all-ASCII file counts as the legacy code page on Windows: the same
   // bytes, unless the conversion wrote a character beyond ASCII.
-  if (sink.OutputNonAscii && EncodingWithoutMark(check.Valid, check.HasNonAscii) == TEncoding::Legacy)
+  if (sink.OutputNonAscii && EncodingWithoutMark(true, conv.Seen.NonAscii) == TEncoding::Legacy)
     return TOutcome::TryLegacy;
   if (!changed) return TOutcome::Unchanged;  // a temporary file, if any, goes with the sink
   Flush(sink, doc);

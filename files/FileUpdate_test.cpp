@@ -56,6 +56,11 @@ TEST(UpdateFile, ConvertsInTheFilesOwnEncodingWithCrLfLineEnds) {
       {"windows-1252 with a DOS word", "Gr\xFC\xDF" "e Gr\x81\xE1" "e", kForward,
        "Gr&uuml;&szlig;e Gr&uuml;&szlig;e\r\n"},
       {"windows-1252 back", "\xE4 &auml;\r\n", kReverse, "\xE4 \xE4\r\n"},
+      // What is not strict UTF-8 is Windows-1252; "\xC2\x84" then holds a DOS "ä".
+      {"cut short at the very end", "\xC3\xA4 \xE4", kForward, "\xC3\xA4 &auml;\r\n"},
+      {"an encoded surrogate", "\xED\xA0\x80\xC2\x84", kForward, "\xED\xA0\x80\xC2&auml;\r\n"},
+      {"an overlong form", "\xC0\xAF\xC2\x84", kForward, "\xC0\xAF\xC2&auml;\r\n"},
+      {"beyond U+10FFFF", "\xF4\x90\x80\x80\xC2\x84", kForward, "\xF4\x90\x80\x80\xC2&auml;\r\n"},
       {"ascii back", "&auml;", kReverse, umlautA + "\r\n"},
       {"line ends", "a\rb\nc", kForwardAll, "<p>a\r\nb\r\nc</p>\r\n"},
       {"paragraphs back", "<p>a<br>b</p>\r\n\r\n<p>&quot;c&quot;</p>\r\n", kReverseAll,
