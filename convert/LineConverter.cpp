@@ -46,7 +46,7 @@ struct TConversionTables {
   uint8_t AsciiInteresting[8] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};  // 0xFF: unused
   TReplacement Narrow[0x800];             // code points below U+0800
   std::vector<std::pair<uint32_t, TReplacement>> Wide;  // the rest
-  std::vector<TEntity> Entities;          // reverse: the active rows
+  std::vector<TEntity> EntitiesBySecond[256];  // reverse: the active rows, by their second character
 };
 
 namespace {
@@ -99,11 +99,11 @@ TConversionTables BuildTables(TConvertMode mode) {
     if (!RowActive(row, mode.ReplaceAll)) continue;
     const TEntityRow& r = EntityTable[row];
     if (mode.Reverse)
-      t.Entities.push_back({ToUtf8(r.Html), ToUtf8(r.Plain)});
+      t.EntitiesBySecond[static_cast<uint8_t>(r.Html[1])].push_back({ToUtf8(r.Html), ToUtf8(r.Plain)});
     else
       Add(t, static_cast<uint32_t>(r.Plain[0]), ToUtf8(r.Html), true);
   }
-  if (mode.Reverse && !t.Entities.empty()) t.Interesting[static_cast<uint8_t>('&')] = true;
+  if (mode.Reverse) t.Interesting[static_cast<uint8_t>('&')] = true;
   for (const TRepairPair& pair : DosUmlautRepair) {
     const TReplacement* then = mode.Reverse ? nullptr : Find(t, static_cast<uint32_t>(pair.Replaced));
     if (then)
@@ -216,9 +216,8 @@ TScanEnd Scan(TLineConverter& conv, const uint8_t*& p, const uint8_t* end, char*
       if (c == '&') {
         bool matched = false;
         size_t left = static_cast<size_t>(end - p);
-        for (const TEntity& e : t.Entities) {
-          if (e.Html.size() <= left && e.Html[1] == static_cast<char>(p[1]) &&
-              std::memcmp(p, e.Html.data(), e.Html.size()) == 0) {
+        for (const TEntity& e : t.EntitiesBySecond[left > 1 ? p[1] : 0]) {
+          if (e.Html.size() <= left && std::memcmp(p, e.Html.data(), e.Html.size()) == 0) {
             std::memcpy(w, e.Plain.data(), e.Plain.size());
             w += e.Plain.size();
             p += e.Html.size();
@@ -369,14 +368,17 @@ size_t ConvertLines(TLineConverter& conv, std::string_view text, bool final, TBy
   while (p < stop) {
     // One scan converts the line and finds its end. Reverse with /A, a line
     // whose tags cannot go on the way is taken back and done step by step.
-    TLineState before;
-    if (inlineTags) before = conv.Line;
+    // Reverse adds no markup, so taking a line back restores only these two
+    // (kept apart: copying the whole state each line stalls on its stores).
+    const bool wasChanged = conv.Line.State.Changed;
+    const bool wasPending = conv.Line.LinePending;
     const size_t mark = out.Size;
     const uint8_t* start = p;
     bool empty = (*p == '\r' || *p == '\n');
     char* w = BeginLine(conv, empty, static_cast<size_t>(end - p), out);
     if (Scan(conv, p, end, w, inlineTags) == TScanEnd::OtherTag) {
-      conv.Line = before;
+      conv.Line.State.Changed = wasChanged;
+      conv.Line.LinePending = wasPending;
       out.Size = mark;
       while (p < end && *p != '\r' && *p != '\n') ++p;
       ConvertLine(conv, std::string_view(reinterpret_cast<const char*>(start),

@@ -190,6 +190,25 @@ std::string RandomSuffix() {
   return suffix;
 }
 
+// Whether original has the owner and group that a new file in dir gets, which
+// fd, just created there, shows. Learned once per directory: the group of a
+// new file depends on the directory (set-group-id bit, mount options).
+bool SameOwnerAsNewFiles(const std::string& dir, int fd, const struct stat& original) {
+  static bool learned = false;
+  static std::string learnedDir;
+  static uid_t newUid;
+  static gid_t newGid;
+  if (!learned || dir != learnedDir) {
+    struct stat created;
+    if (fstat(fd, &created) != 0) return false;
+    learned = true;
+    learnedDir = dir;
+    newUid = created.st_uid;
+    newGid = created.st_gid;
+  }
+  return original.st_uid == newUid && original.st_gid == newGid;
+}
+
 bool WriteAll(int fd, const char* data, size_t size) {
   while (size > 0) {
     ssize_t n = write(fd, data, size);
@@ -467,6 +486,7 @@ struct TReplacement {
   struct stat Original;
   bool HaveOriginal = false;
   bool ModeNeedsSetting = true;  // the umask took bits, or set-id bits are wanted
+  bool OwnerNeedsSetting = true;  // a new file here gets another owner or group
 };
 
 namespace {
@@ -517,6 +537,7 @@ TReplacementPtr BeginReplacement(const std::wstring& path) {
     r->Fd = fd;
     r->Temp = temp;
     r->ModeNeedsSetting = (mode & 0777 & ~gUmask) != mode;
+    r->OwnerNeedsSetting = !r->HaveOriginal || !SameOwnerAsNewFiles(dir, fd, r->Original);
     return r;
   }
   return nullptr;
@@ -530,7 +551,9 @@ bool CommitReplacement(TReplacementPtr r) {
   bool ok = true;
   if (r->HaveOriginal) {
     // The owner first: changing it may clear the set-id bits that chmod then restores.
-    if (fchown(r->Fd, r->Original.st_uid, r->Original.st_gid) != 0 && errno != EPERM) ok = false;
+    if (r->OwnerNeedsSetting && fchown(r->Fd, r->Original.st_uid, r->Original.st_gid) != 0 &&
+        errno != EPERM)
+      ok = false;
     if (r->ModeNeedsSetting && fchmod(r->Fd, r->Original.st_mode & 07777) != 0) ok = false;
   }
   if (close(r->Fd) != 0) ok = false;

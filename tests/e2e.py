@@ -321,6 +321,9 @@ if not WINDOWS:
     def links_permissions_fifos_and_odd_names(folder):
         write(folder, "target/t.txt", "ä\n".encode())
         os.chmod(os.path.join(folder, "target/t.txt"), 0o640)
+        write(folder, "target/u.txt", "ü".encode())  # same directory, other owner
+        if os.geteuid() == 0:
+            os.chown(os.path.join(folder, "target/u.txt"), 1234, 5678)
         os.symlink("target/t.txt", os.path.join(folder, "link.txt"))
         os.symlink("target", os.path.join(folder, "dirlink"))
         os.mkfifo(os.path.join(folder, "fifo.txt"))
@@ -330,10 +333,14 @@ if not WINDOWS:
         check(os.path.islink(os.path.join(folder, "link.txt")), "link replaced by a file")
         check(read(folder, "target/t.txt") == b"&auml;\r\n", read(folder, "target/t.txt"))
         check(stat.S_IMODE(os.stat(os.path.join(folder, "target/t.txt")).st_mode) == 0o640, "mode lost")
+        if os.geteuid() == 0:
+            owner = os.stat(os.path.join(folder, "target/u.txt"))
+            check((owner.st_uid, owner.st_gid) == (1234, 5678), "owner lost")
+        check(read(folder, "target/u.txt") == b"&uuml;\r\n", "second file in the directory")
         check(read(folder, b"bad\xffname.txt".decode("utf-8", "surrogateescape")) == b"&ouml;\r\n", "odd name")
         check("dirlink" not in text and "fifo" not in text, text)
-        # link.txt and target/t.txt are the same file, converted once each way in.
-        check("Es wurden 2 Dateien geändert." in text, text)
+        # link.txt and target/t.txt are the same file: converted once, through the link.
+        check("Es wurden 3 Dateien geändert." in text, text)
 
 print("%d passed, %d failed" % (results["passed"], results["failed"]))
 sys.exit(1 if results["failed"] else 0)
