@@ -147,11 +147,10 @@ TEST(UpdateFile, StreamsLargeFilesAndFallsBackWhenLateBytesAreNotUtf8) {
   std::string mixed = text + "\xE4\n";
   WriteBytes(dir.Path / "mixed.txt", mixed);
   Update(dir, "mixed.txt", kForward);
-  std::string asUtf8;
+  TByteBuffer asUtf8, expected;
   AppendWindows1252AsUtf8(asUtf8, mixed);
-  std::string expected;
-  AppendUtf8AsWindows1252(expected, ConvertWhole(asUtf8, kForward));
-  EXPECT_TRUE(SameBytes(ReadBytes(dir.Path / "mixed.txt"), expected));
+  AppendUtf8AsWindows1252(expected, ConvertWhole(std::string(View(asUtf8)), kForward));
+  EXPECT_TRUE(SameBytes(ReadBytes(dir.Path / "mixed.txt"), std::string(View(expected))));
   EXPECT_EQ((Names(dir.Path)), (std::vector<std::string>{"big.txt", "mixed.txt"}));
 }
 

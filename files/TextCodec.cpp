@@ -131,10 +131,7 @@ bool DecodeToUtf8(TEncoding encoding, std::string_view bytes, bool last, TDecode
       break;
   }
   if (plat::LegacyIsWindows1252()) {
-    std::string utf8;
-    utf8.reserve(bytes.size() + bytes.size() / 8);
-    AppendWindows1252AsUtf8(utf8, bytes);
-    Append(out, utf8);
+    AppendWindows1252AsUtf8(out, bytes);
     return true;
   }
   std::wstring text;
@@ -156,12 +153,9 @@ bool EncodeFromUtf8(TEncoding encoding, std::string_view utf8, TByteBuffer& out)
     case TEncoding::Legacy:
       break;
   }
+  if (plat::LegacyIsWindows1252()) return AppendUtf8AsWindows1252(out, utf8);
   std::string bytes;
-  if (plat::LegacyIsWindows1252()) {
-    if (!AppendUtf8AsWindows1252(bytes, utf8)) return false;
-  } else if (!plat::LegacyEncode(FromUtf8(utf8), bytes)) {
-    return false;
-  }
+  if (!plat::LegacyEncode(FromUtf8(utf8), bytes)) return false;
   Append(out, bytes);
   return true;
 }

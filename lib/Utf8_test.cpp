@@ -45,13 +45,14 @@ TEST(Utf8, CheckAcceptsOnlyStrictUtf8AndNotesNulAndNonAscii) {
 TEST(Windows1252, EveryByteDecodesAndEncodesBack) {
   std::string all;
   for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
-  std::string utf8, back;
+  TByteBuffer utf8, back;
   AppendWindows1252AsUtf8(utf8, all);
-  ASSERT_TRUE(AppendUtf8AsWindows1252(back, utf8));
-  EXPECT_EQ(back, all);
+  ASSERT_TRUE(AppendUtf8AsWindows1252(back, View(utf8)));
+  EXPECT_EQ(View(back), all);
+  EXPECT_EQ(View(utf8).substr(0x80, 5), "\xE2\x82\xAC\xC2\x81");  // bytes 0x80 and 0x81
   EXPECT_EQ(Windows1252CodePoint(0x80), 0x20ACu);
   EXPECT_EQ(Windows1252CodePoint(0x81), 0x81u);
   EXPECT_EQ(Windows1252CodePoint(0x8E), 0x17Du);
-  std::string ignored;
+  TByteBuffer ignored;
   EXPECT_FALSE(AppendUtf8AsWindows1252(ignored, ToUtf8(L"\u0101")));
 }

@@ -1,6 +1,5 @@
 #include "lib/Windows1252.h"
 
-#include "lib/Utf8.h"
 
 namespace {
 // Bytes 0x80 to 0x9F; the rest of the upper half is Latin-1.
@@ -29,35 +28,52 @@ bool Windows1252Byte(uint32_t cp, uint8_t& byte) {
   return false;
 }
 
-void AppendWindows1252AsUtf8(std::string& out, std::string_view bytes) {
-  const char* p = bytes.data();
-  const char* end = p + bytes.size();
-  while (p < end) {
-    const char* run = p;
-    while (p < end && static_cast<uint8_t>(*p) < 0x80) ++p;
-    out.append(run, static_cast<size_t>(p - run));
-    if (p == end) break;
-    AppendCodePoint(out, Windows1252CodePoint(static_cast<uint8_t>(*p++)));
+void AppendWindows1252AsUtf8(TByteBuffer& out, std::string_view bytes) {
+  // No byte becomes more than three (U+20AC and the like).
+  char* w = EnsureSpace(out, bytes.size() * 3);
+  char* const start = w;
+  for (char c : bytes) {
+    uint32_t cp = Windows1252CodePoint(static_cast<uint8_t>(c));
+    if (cp < 0x80) {
+      *w++ = c;
+    } else if (cp < 0x800) {
+      *w++ = static_cast<char>(0xC0 | (cp >> 6));
+      *w++ = static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+      *w++ = static_cast<char>(0xE0 | (cp >> 12));
+      *w++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      *w++ = static_cast<char>(0x80 | (cp & 0x3F));
+    }
   }
+  out.Size += static_cast<size_t>(w - start);
 }
 
-bool AppendUtf8AsWindows1252(std::string& out, std::string_view utf8) {
+bool AppendUtf8AsWindows1252(TByteBuffer& out, std::string_view utf8) {
+  char* w = EnsureSpace(out, utf8.size());
+  char* const start = w;
   const uint8_t* p = reinterpret_cast<const uint8_t*>(utf8.data());
   const uint8_t* end = p + utf8.size();
+  bool ok = true;
   while (p < end) {
-    const uint8_t* run = p;
-    while (p < end && *p < 0x80) ++p;
-    out.append(reinterpret_cast<const char*>(run), static_cast<size_t>(p - run));
-    if (p == end) break;
-    uint32_t cp = 0;
+    if (*p < 0x80) {
+      *w++ = static_cast<char>(*p++);
+      continue;
+    }
     size_t length = *p >= 0xF0 ? 4 : *p >= 0xE0 ? 3 : *p >= 0xC0 ? 2 : 0;
-    if (length == 0 || static_cast<size_t>(end - p) < length) return false;
-    cp = length == 2 ? (*p & 0x1F) : length == 3 ? (*p & 0x0F) : (*p & 0x07);
+    if (length == 0 || static_cast<size_t>(end - p) < length) {
+      ok = false;
+      break;
+    }
+    uint32_t cp = length == 2 ? (*p & 0x1F) : length == 3 ? (*p & 0x0F) : (*p & 0x07);
     for (size_t k = 1; k < length; ++k) cp = (cp << 6) | (p[k] & 0x3F);
     uint8_t byte;
-    if (!Windows1252Byte(cp, byte)) return false;
-    out += static_cast<char>(byte);
+    if (!Windows1252Byte(cp, byte)) {
+      ok = false;
+      break;
+    }
+    *w++ = static_cast<char>(byte);
     p += length;
   }
-  return true;
+  out.Size += static_cast<size_t>(w - start);
+  return ok;
 }
